@@ -29,11 +29,10 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
     control.cancel = worker.cancel_flag();
     // An enterprise account, when configured, takes kuaidi100's signed query
     // API instead; its page body goes on exactly like the plain reply.
-    const std::string reply =
-        poll_account_configured()
-            ? poll_query(company_code, number, control)
-            : web_request(api_request_address(company_code, number), "GET", std::nullopt, {},
-                          {}, nullptr, control);
+    const std::string reply = poll_account_configured()
+                                  ? poll_query(company_code, number, control)
+                                  : web_request(api_request_address(company_code, number), "GET",
+                                                std::nullopt, {}, {}, nullptr, control);
     if (worker.cancelled->load()) {
         return;
     }

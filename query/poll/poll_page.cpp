@@ -20,8 +20,8 @@ std::string history_table(const PollReply& reply) {
     std::string table = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\r\n"
                         "<tr><th>时间</th><th>地点和跟踪进度</th></tr>\r\n";
     for (const PollEntry& entry : reply.entries) {
-        table += "<tr><td>" + html_escaped(entry.time) + "</td><td>" +
-                 html_escaped(entry.context) + "</td></tr>\r\n";
+        table += "<tr><td>" + html_escaped(entry.time) + "</td><td>" + html_escaped(entry.context) +
+                 "</td></tr>\r\n";
     }
     if (reply.entries.empty()) {
         table += "<tr><td colspan=\"2\">暂无跟踪记录。</td></tr>\r\n";

@@ -55,8 +55,9 @@ TEST_F(PollExchangeTest, SignedPostAndHistory) {
     }
     EXPECT_EQ(body.find(standin::kPollTestKey), std::string::npos);
 
-    EXPECT_EQ(body.rfind("<p><b>中通</b>&nbsp;&nbsp;单号：1234567890&nbsp;&nbsp;状态：签收</p>\r\n", 0),
-              0u);
+    EXPECT_EQ(
+        body.rfind("<p><b>中通</b>&nbsp;&nbsp;单号：1234567890&nbsp;&nbsp;状态：签收</p>\r\n", 0),
+        0u);
     // Five entries, in the order given (newest first).
     const auto newest = body.find("<tr><td>2012-03-18 10:20:31</td><td>【上海市】快件已签收");
     const auto oldest = body.find("<tr><td>2012-03-16 18:30:02</td><td>");
@@ -73,8 +74,9 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
     };
     const std::vector<Case> cases = {
         {"TNT", "STATE4", "状态：退签</p>"},
-        {"FEDEX", "FEDEX2012031501", "<p><b>FEDEX</b>&nbsp;&nbsp;单号：FEDEX2012031501"
-                                     "&nbsp;&nbsp;状态：在途</p>"},
+        {"FEDEX", "FEDEX2012031501",
+         "<p><b>FEDEX</b>&nbsp;&nbsp;单号：FEDEX2012031501"
+         "&nbsp;&nbsp;状态：在途</p>"},
         {"yunda", "nothing", "<p>查询失败：查询无结果，请隔段时间再查（返回码 500）</p>"},
         {"yunda", "FAIL601", "<p>查询失败：POLL:KEY已过期或账户余额不足（返回码 601）</p>"},
         {"yunda", "NOTJSON", "<p>快递100查询服务的回复无法识别，请稍后再查。</p>"},
@@ -92,8 +94,9 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
     ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
     reload_config();
-    EXPECT_NE(poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
-              std::string::npos);
+    EXPECT_NE(
+        poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
+        std::string::npos);
 }
 
 TEST_F(PollExchangeTest, UnreachableHost) {

@@ -31,11 +31,11 @@ TEST(PollReplyTest, Classification) {
          PollOutcome::history, "3", 2, "ok", ""},
         {"history, state as number", R"({"message":"ok","state":5,"data":[]})",
          PollOutcome::history, "5", 0, "ok", ""},
-        {"history without data", R"({"message":"ok","state":"0"})", PollOutcome::history, "0",
-         0, "ok", ""},
+        {"history without data", R"({"message":"ok","state":"0"})", PollOutcome::history, "0", 0,
+         "ok", ""},
         {"entries that are no objects are left out",
-         R"({"message":"ok","data":[1,"x",{"time":"t","context":"c"},null]})",
-         PollOutcome::history, "", 1, "ok", ""},
+         R"({"message":"ok","data":[1,"x",{"time":"t","context":"c"},null]})", PollOutcome::history,
+         "", 1, "ok", ""},
         {"failure", R"({"result":false,"returnCode":"500","message":"查询无结果，请隔段时间再查"})",
          PollOutcome::failure, "", 0, "查询无结果，请隔段时间再查", "500"},
         {"failure with a numeric code", R"({"result":false,"returnCode":503,"message":"x"})",
@@ -45,10 +45,10 @@ TEST(PollReplyTest, Classification) {
         {"a message of its own", R"({"message":"参数错误"})", PollOutcome::failure, "", 0,
          "参数错误", ""},
         {"empty body", "", PollOutcome::unrecognised, "", 0, "", ""},
-        {"HTML error page", "<html><body>502 Bad Gateway</body></html>",
-         PollOutcome::unrecognised, "", 0, "", ""},
-        {"cut off", R"({"message":"ok","data":[{"time":"t)", PollOutcome::unrecognised, "", 0,
-         "", ""},
+        {"HTML error page", "<html><body>502 Bad Gateway</body></html>", PollOutcome::unrecognised,
+         "", 0, "", ""},
+        {"cut off", R"({"message":"ok","data":[{"time":"t)", PollOutcome::unrecognised, "", 0, "",
+         ""},
         {"array", R"([{"message":"ok"}])", PollOutcome::unrecognised, "", 0, "", ""},
         {"string", R"("ok")", PollOutcome::unrecognised, "", 0, "", ""},
         {"an object of nothing known", R"({"a":1})", PollOutcome::unrecognised, "", 0, "", ""},
@@ -72,9 +72,8 @@ TEST(PollReplyTest, Classification) {
 
 TEST(PollReplyTest, StateWords) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"0", "在途"}, {"1", "揽收"}, {"2", "疑难"}, {"3", "签收"}, {"4", "退签"},
-        {"5", "派件"}, {"6", "退回"}, {"7", "7"},    {"14", "14"},  {"-1", "-1"},
-        {"03", "03"}, {"", ""},
+        {"0", "在途"}, {"1", "揽收"}, {"2", "疑难"}, {"3", "签收"}, {"4", "退签"}, {"5", "派件"},
+        {"6", "退回"}, {"7", "7"},    {"14", "14"},  {"-1", "-1"},  {"03", "03"},  {"", ""},
     };
     for (const auto& [state, words] : cases) {
         EXPECT_EQ(poll_state_words(state), words) << state;
@@ -179,11 +178,12 @@ TEST_F(PollPageTest, HostileRepliesStayText) {
                   "</table>\r\n") +
                   footer);
 
-    const std::string failure =
-        report("中通", "1", R"({"result":false,"returnCode":"<x>","message":"<script>s</script>"})");
-    EXPECT_EQ(failure, gbk("<p><b>中通</b>&nbsp;&nbsp;单号：1</p>\r\n<p>查询失败：&lt;script&gt;s&lt;/"
-                           "script&gt;（返回码 &lt;x&gt;）</p>\r\n") +
-                           footer);
+    const std::string failure = report(
+        "中通", "1", R"({"result":false,"returnCode":"<x>","message":"<script>s</script>"})");
+    EXPECT_EQ(failure,
+              gbk("<p><b>中通</b>&nbsp;&nbsp;单号：1</p>\r\n<p>查询失败：&lt;script&gt;s&lt;/"
+                  "script&gt;（返回码 &lt;x&gt;）</p>\r\n") +
+                  footer);
 }
 
 } // namespace

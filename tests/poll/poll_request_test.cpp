@@ -24,15 +24,20 @@ TEST(PollRequest, FixedExamples) {
         std::string body;
     };
     const std::vector<Case> cases = {
-        {"plain number", "zhongtong", "1234567890",
+        {"plain number",
+         "zhongtong",
+         "1234567890",
          {"ABCDEF0123456789ABCDEF0123456789", "kesvaneTestKey00"},
-         R"({"com":"zhongtong","num":"1234567890"})", "5A9E3760FB263292E3C78F8F99DF4A26",
+         R"({"com":"zhongtong","num":"1234567890"})",
+         "5A9E3760FB263292E3C78F8F99DF4A26",
          "customer=ABCDEF0123456789ABCDEF0123456789&sign=5A9E3760FB263292E3C78F8F99DF4A26"
          "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D"},
         // The code goes in lower case; the GBK number goes in as UTF-8, with
         // JSON's escapes for quote and backslash, and "&", "=" and the blank
         // percent-encoded in the form.
-        {"capital code, Chinese and form characters", "TNT", gbk("单号 A&b=1\"\\"),
+        {"capital code, Chinese and form characters",
+         "TNT",
+         gbk("单号 A&b=1\"\\"),
          {"ABCDEF0123456789ABCDEF0123456789", "kesvaneTestKey00"},
          "{\"com\":\"tnt\",\"num\":\"\xE5\x8D\x95\xE5\x8F\xB7 A&b=1\\\"\\\\\"}",
          "EE4378FE390BF4D91D33AA8DA3D13EFA",
@@ -54,7 +59,8 @@ TEST(PollRequest, NumberBytesThatAreNoGbkCharacterStillGiveValidJson) {
     // A lone lead byte has no character; it goes into the JSON as U+FFFD.
     EXPECT_EQ(poll_param("yunda", "A\x81"), "{\"com\":\"yunda\",\"num\":\"A\xEF\xBF\xBD\"}");
     // A control byte is escaped by JSON, not dropped.
-    EXPECT_EQ(poll_param("yunda", std::string("A\x01", 2)), "{\"com\":\"yunda\",\"num\":\"A\\u0001\"}");
+    EXPECT_EQ(poll_param("yunda", std::string("A\x01", 2)),
+              "{\"com\":\"yunda\",\"num\":\"A\\u0001\"}");
 }
 
 class PollAccountTest : public ::testing::Test {
@@ -81,9 +87,9 @@ TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
         const char* key;
         bool configured;
     };
-    for (const Case& c : {Case{nullptr, nullptr, false}, Case{"C1", nullptr, false},
-                          Case{nullptr, "K1", false}, Case{"", "K1", false},
-                          Case{"C1", "", false}, Case{"C1", "K1", true}}) {
+    for (const Case& c :
+         {Case{nullptr, nullptr, false}, Case{"C1", nullptr, false}, Case{nullptr, "K1", false},
+          Case{"", "K1", false}, Case{"C1", "", false}, Case{"C1", "K1", true}}) {
         SCOPED_TRACE(std::string(c.customer ? c.customer : "(unset)") + " / " +
                      (c.key ? c.key : "(unset)"));
         set("KESVANE_KUAIDI100_CUSTOMER", c.customer);

@@ -64,9 +64,10 @@ TEST_F(PollApi, SignatureIsTheUpperCaseMd5OfParamKeyCustomer) {
 }
 
 TEST_F(PollApi, SignedQueryOfADeliveredParcelAnswersItsHistory) {
-    const std::string form = "customer=D7C5A3E1F9B8402C6E4A2B0D8F6C4A21"
-                             "&sign=C86BE94146A85FC88775269C2385D41A"
-                             "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D";
+    const std::string form =
+        "customer=D7C5A3E1F9B8402C6E4A2B0D8F6C4A21"
+        "&sign=C86BE94146A85FC88775269C2385D41A"
+        "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D";
     const json reply = ask(form);
     ASSERT_TRUE(reply.is_object()) << form;
     EXPECT_EQ(reply["message"], "ok");
@@ -91,10 +92,10 @@ TEST_F(PollApi, OtherSamplesAndStates) {
         std::string state;
         size_t entries;
     };
-    for (const Case& c : {Case{"ZTO2012031501", "zhongtong", "0", 3},
-                          Case{"fedex2012031501", "fedex", "0", 3},
-                          Case{"STATE5", "tnt", "5", 3}, Case{"STATE14", "yunda", "14", 3},
-                          Case{"HOSTILE", "zhongtong", "5", 4}}) {
+    for (const Case& c :
+         {Case{"ZTO2012031501", "zhongtong", "0", 3}, Case{"fedex2012031501", "fedex", "0", 3},
+          Case{"STATE5", "tnt", "5", 3}, Case{"STATE14", "yunda", "14", 3},
+          Case{"HOSTILE", "zhongtong", "5", 4}}) {
         SCOPED_TRACE(c.number);
         const json reply = ask(signed_form(param_for(c.number, c.com)));
         ASSERT_TRUE(reply.is_object());

@@ -55,8 +55,8 @@ Reply history(const std::string& com, const std::string& number, const std::stri
                         {"context", event.text},
                         {"location", ""}});
     }
-    const json body = {{"message", "ok"}, {"nu", number},      {"ischeck", state == "3" ? "1" : "0"},
-                       {"condition", "F00"}, {"com", com},     {"status", "200"},
+    const json body = {{"message", "ok"},    {"nu", number}, {"ischeck", state == "3" ? "1" : "0"},
+                       {"condition", "F00"}, {"com", com},   {"status", "200"},
                        {"state", state},     {"data", data}};
     return {200, kJson, dump(body), {}};
 }
@@ -149,7 +149,8 @@ Reply poll_reply(const PollForm& form) {
         return history(com, number, "5", hostile_history());
     }
     if (equal_ignoring_ascii_case(number, "NOTJSON")) {
-        return {502, "text/html",
+        return {502,
+                "text/html",
                 "<html><head><title>502 Bad Gateway</title></head><body>"
                 "<center><h1>502 Bad Gateway</h1></center></body></html>",
                 {}};

@@ -20,8 +20,7 @@ struct PollForm {
 };
 
 // MD5 of param + key + customer, 32 upper-case hex digits.
-std::string poll_signature(std::string_view param, std::string_view key,
-                           std::string_view customer);
+std::string poll_signature(std::string_view param, std::string_view key, std::string_view customer);
 
 // The "num" of a param text; empty when the text is not such a JSON object.
 std::string poll_param_number(std::string_view param);

@@ -27,8 +27,7 @@ constexpr auto kWaitStep = std::chrono::milliseconds(10);
 const char* const kSiteVariables[] = {
     "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL", "KESVANE_KUAIDI100_SITE_URL",
     "KESVANE_KUAIDI100_WAP_URL",  "KESVANE_STO_QUERY_URL",     "KESVANE_CHINA_POST_SITE_URL",
-    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
-    "KESVANE_KUAIDI100_POLL_URL",
+    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",    "KESVANE_KUAIDI100_POLL_URL",
 };
 
 // The server library adds these to the request's headers itself.
