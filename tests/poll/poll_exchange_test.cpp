@@ -1,10 +1,8 @@
 // The signed query against the stand-in: what goes over the wire, what comes
 // back as page body, and an exchange ended while the service stalls.
 #include "config.h"
-#include "gbk_codec.h"
 #include "poll_api.h"
 #include "poll_exchange.h"
-#include "poll_page.h"
 #include "standin_sites.h"
 
 #include <gtest/gtest.h>
