@@ -32,6 +32,9 @@ Config read_config() {
     c.taobao_sid = from_environment("taobao_sid", "3c8e1f5a9d0b6e47");
     c.kuaidi100_sessionid =
         from_environment("kuaidi100_sessionid", "D4A7E09B35F2C6185A0E7B3D9F24C6A1");
+    c.kuaidi100_poll_url = from_environment("kuaidi100_poll_url", "https://poll.kuaidi100.com");
+    c.kuaidi100_customer = from_environment("kuaidi100_customer", "");
+    c.kuaidi100_query_key = from_environment("kuaidi100_query_key", "");
     return c;
 }
 

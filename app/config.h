@@ -23,6 +23,12 @@ struct Config {
     std::string kuaidi100_api_key;
     std::string taobao_sid;
     std::string kuaidi100_sessionid;
+    // A kuaidi100 enterprise account for its signed query API; the API road
+    // takes that exchange only when both the customer and the key are set.
+    // The key is a secret: it is sent only inside the signature.
+    std::string kuaidi100_poll_url;
+    std::string kuaidi100_customer;
+    std::string kuaidi100_query_key;
 };
 
 // The values in force; read from the environment on first use.

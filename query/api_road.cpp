@@ -3,6 +3,8 @@
 #include "addresses.h"
 #include "main_window.h"
 #include "pane_operations.h"
+#include "poll_exchange.h"
+#include "poll_request.h"
 #include "qt_text.h"
 #include "report_page.h"
 #include "text_cutting.h"
@@ -25,8 +27,12 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
                        const std::string& number) {
     RequestControl control;
     control.cancel = worker.cancel_flag();
-    const std::string reply = web_request(api_request_address(company_code, number), "GET",
-                                          std::nullopt, {}, {}, nullptr, control);
+    // An enterprise account, when configured, takes kuaidi100's signed query
+    // API instead; its page body goes on exactly like the plain reply.
+    const std::string reply = poll_account_configured()
+                                  ? poll_query(company_code, number, control)
+                                  : web_request(api_request_address(company_code, number), "GET",
+                                                std::nullopt, {}, {}, nullptr, control);
     if (worker.cancelled->load()) {
         return;
     }

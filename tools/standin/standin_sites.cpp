@@ -4,6 +4,7 @@
 #include "china_post.h"
 #include "html_text.h"
 #include "kuaidi100_api.h"
+#include "poll_api.h"
 #include "site_pages.h"
 
 #include <httplib.h>
@@ -26,7 +27,7 @@ constexpr auto kWaitStep = std::chrono::milliseconds(10);
 const char* const kSiteVariables[] = {
     "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL", "KESVANE_KUAIDI100_SITE_URL",
     "KESVANE_KUAIDI100_WAP_URL",  "KESVANE_STO_QUERY_URL",     "KESVANE_CHINA_POST_SITE_URL",
-    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
+    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",    "KESVANE_KUAIDI100_POLL_URL",
 };
 
 // The server library adds these to the request's headers itself.
@@ -109,6 +110,19 @@ struct StandinSites::Impl {
         return api_reply(query, setting(api_key));
     }
 
+    Reply poll(const httplib::Request& req) {
+        const PollForm form{req.get_param_value("customer"), req.get_param_value("sign"),
+                            req.get_param_value("param")};
+        long long wait = api_delay_ms;
+        if (const auto seconds = slow_seconds(poll_param_number(form.param))) {
+            wait += 1000LL * *seconds;
+        }
+        if (!pause(wait)) {
+            return {503, "text/plain", "stopping", {}};
+        }
+        return poll_reply(form);
+    }
+
     Reply ems_captcha() {
         const std::string code = random_captcha_code();
         {
@@ -146,6 +160,9 @@ struct StandinSites::Impl {
         }
         if (path == "/api") {
             return api(req);
+        }
+        if (path == "/poll/query.do") {
+            return poll(req);
         }
         if (path == "/image") {
             return china_post.captcha_image(cookie_headers(req));

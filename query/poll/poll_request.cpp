@@ -1,0 +1,78 @@
+#include "poll_request.h"
+
+#include "config.h"
+#include "gbk_codec.h"
+#include "gbk_text.h"
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+namespace kesvane {
+
+namespace {
+
+std::string percent_encode(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    // The handle argument is ignored by libcurl since 7.82.
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (escaped == nullptr) {
+        return {};
+    }
+    std::string result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
+} // namespace
+
+PollAccount configured_poll_account() {
+    return PollAccount{config().kuaidi100_customer, config().kuaidi100_query_key};
+}
+
+bool poll_account_configured() {
+    const PollAccount account = configured_poll_account();
+    return !account.customer.empty() && !account.key.empty();
+}
+
+std::string poll_query_address() {
+    return config().kuaidi100_poll_url + "/poll/query.do";
+}
+
+std::string poll_param(std::string_view company_code, std::string_view gbk_number) {
+    nlohmann::json param = nlohmann::json::object();
+    param["com"] = ascii_lower(company_code);
+    param["num"] = gbk_to_utf8(gbk_number);
+    // "com" sorts before "num", which is the order kuaidi100's examples use.
+    return param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string poll_sign(std::string_view param, std::string_view key, std::string_view customer) {
+    std::string text;
+    text.reserve(param.size() + key.size() + customer.size());
+    text.append(param).append(key).append(customer);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+        return {};
+    }
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string sign;
+    for (unsigned int i = 0; i < length; ++i) {
+        sign += hex[digest[i] >> 4];
+        sign += hex[digest[i] & 0x0F];
+    }
+    return sign;
+}
+
+std::string poll_form_body(std::string_view company_code, std::string_view gbk_number,
+                           const PollAccount& account) {
+    const std::string param = poll_param(company_code, gbk_number);
+    return "customer=" + percent_encode(account.customer) +
+           "&sign=" + percent_encode(poll_sign(param, account.key, account.customer)) +
+           "&param=" + percent_encode(param);
+}
+
+} // namespace kesvane

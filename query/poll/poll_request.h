@@ -1,0 +1,40 @@
+// What the program sends to kuaidi100's signed query API: the address, the
+// JSON parameter naming courier and number, its MD5 signature and the form
+// body that carries them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kesvane {
+
+struct PollAccount {
+    std::string customer;
+    // Secret: it goes into the signature only, never into a text that is
+    // sent, shown or logged.
+    std::string key;
+};
+
+// The account in the configuration; `configured()` only when both values
+// are set, since the key alone or the customer alone cannot sign anything.
+PollAccount configured_poll_account();
+bool poll_account_configured();
+
+// kuaidi100_poll_url followed by "/poll/query.do".
+std::string poll_query_address();
+
+// {"com":"<company_code in lower case>","num":"<number>"} in UTF-8.
+// `gbk_number` is the number as the program holds it (GBK); bytes that are
+// no GBK character become U+FFFD, so the text is always valid UTF-8.
+std::string poll_param(std::string_view company_code, std::string_view gbk_number);
+
+// MD5 of param + key + customer as 32 upper-case hex digits; empty only when
+// the digest cannot be computed at all.
+std::string poll_sign(std::string_view param, std::string_view key, std::string_view customer);
+
+// "customer=...&sign=...&param=..." with every value percent-encoded (all
+// bytes but ASCII letters, digits and "-._~").
+std::string poll_form_body(std::string_view company_code, std::string_view gbk_number,
+                           const PollAccount& account);
+
+} // namespace kesvane

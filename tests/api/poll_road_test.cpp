@@ -1,0 +1,249 @@
+// The API road with a kuaidi100 enterprise account configured: the real
+// pane, the worker and the stand-in's signed query API. Without an account
+// the road must stay exactly as it was.
+#include "config.h"
+#include "gbk_codec.h"
+#include "main_window.h"
+#include "message_recorder.h"
+#include "poll_api.h"
+#include "report_page.h"
+#include "standin_sites.h"
+#include "temp_run_dir.h"
+#include "text_cutting.h"
+#include "wait.h"
+#include "web_engine_pane.h"
+#include "web_request.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include "browser_helpers.h"
+
+#include <cstdlib>
+
+namespace kesvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kAccountVariables[] = {"KESVANE_KUAIDI100_CUSTOMER",
+                                         "KESVANE_KUAIDI100_QUERY_KEY"};
+
+class PollRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start_standin_sites(sites));
+        set_account(standin::kPollTestCustomer, standin::kPollTestKey);
+        run_dir = std::make_unique<TempRunDir>();
+        window = new MainWindow(std::make_unique<WebEnginePane>());
+        pane = static_cast<WebEnginePane*>(&window->pane());
+        window->show();
+        ASSERT_TRUE(wait_for_query_button());
+        auto* couriers = main_control<QListWidget>("选择列表框1");
+        couriers->item(0)->setCheckState(Qt::Checked); // 中通
+        couriers->setCurrentRow(0);
+    }
+
+    void TearDown() override {
+        delete window;
+        run_dir.reset();
+        sites.stop();
+        set_account(nullptr, nullptr);
+    }
+
+    static void set_account(const char* customer, const char* key) {
+        const char* values[] = {customer, key};
+        for (int i = 0; i < 2; ++i) {
+            if (values[i] == nullptr) {
+                ::unsetenv(kAccountVariables[i]);
+            } else {
+                ::setenv(kAccountVariables[i], values[i], 1);
+            }
+        }
+        reload_config();
+    }
+
+    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
+
+    bool wait_for_query_button(int timeout_ms = 15000) {
+        return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
+    }
+
+    void query(const char* number) {
+        main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
+        QTest::mouseClick(query_button(), Qt::LeftButton);
+    }
+
+    std::string report_bytes() const { return read_file(run_dir->report_file()); }
+
+    // The footer, written out from the page's description.
+    std::string footer() const {
+        return gbk("\r\n<a href=\"" + sites.base_url() +
+                   "/\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered by Kesvane & "
+                   "</font>\r\n<a href=\"" +
+                   sites.base_url() +
+                   "/\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered  by "
+                   "快递100</font>\r\n\r\n</html>");
+    }
+
+    bool ends_with_footer(const std::string& page) const {
+        const std::string tail = footer();
+        return page.size() >= tail.size() && page.substr(page.size() - tail.size()) == tail;
+    }
+
+    StandinSites sites;
+    std::unique_ptr<TempRunDir> run_dir;
+    MessageRecorder messages;
+    MainWindow* window = nullptr;
+    WebEnginePane* pane = nullptr;
+};
+
+TEST_F(PollRoadTest, HistoryInTheReportPage) {
+    sites.clear_requests();
+    query("1234567890");
+    ASSERT_FALSE(query_button()->isEnabled());
+    ASSERT_TRUE(wait_for_query_button());
+
+    const auto request = sites.wait_for_request("/poll/query.do", 2s);
+    ASSERT_TRUE(request.has_value());
+    // printf '%s' '{"com":"zhongtong","num":"1234567890"}kesvaneStandinKey'
+    //             'D7C5A3E1F9B8402C6E4A2B0D8F6C4A21' | md5sum  (one line)
+    EXPECT_EQ(request->body,
+              "customer=D7C5A3E1F9B8402C6E4A2B0D8F6C4A21&sign=C86BE94146A85FC88775269C2385D41A"
+              "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D");
+    EXPECT_FALSE(sites.wait_for_request("/api", 0ms).has_value()) << "the plain API is not asked";
+
+    const std::string page = report_bytes();
+    EXPECT_EQ(
+        page.rfind(gbk("<p><b>中通</b>&nbsp;&nbsp;单号：1234567890&nbsp;&nbsp;状态：签收</p>\r\n"
+                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\r\n"
+                       "<tr><th>时间</th><th>地点和跟踪进度</th></tr>\r\n"
+                       "<tr><td>2012-03-18 10:20:31</td><td>【上海市】快件已签收"),
+                   0),
+        0u);
+    EXPECT_TRUE(ends_with_footer(page));
+    EXPECT_EQ(page.find(standin::kPollTestKey), std::string::npos);
+
+    const QString text = page_text(*pane);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("地点和跟踪进度"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("快件已签收")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Powered by Kesvane")));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(PollRoadTest, HostileContextsAreShownAsText) {
+    query("HOSTILE");
+    ASSERT_TRUE(wait_for_query_button());
+    const std::string page = report_bytes();
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<a href=\"http://evil"), std::string::npos);
+    EXPECT_NE(page.find(gbk("<td>?? ? 已到达</td>")), std::string::npos)
+        << "what GBK cannot hold becomes ?";
+    EXPECT_NE(page.find(gbk("<td>前后</td>")), std::string::npos) << "a zero character is dropped";
+    EXPECT_TRUE(ends_with_footer(page));
+
+    const QString text = page_text(*pane);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("<script>alert(\"x\")</script>派件中")))
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QString::fromUtf8("<a href=\"http://evil.test/\">链接</a> &amp; 'single'")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("状态：派件")));
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
+    struct Case {
+        const char* what;
+        const char* number;
+        bool unreachable;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"failure reply", "FAIL601", false, "查询失败：POLL:KEY已过期或账户余额不足（返回码 601）"},
+        {"no such parcel", "00000", false, "查询失败：查询无结果，请隔段时间再查（返回码 500）"},
+        {"not JSON", "NOTJSON", false, "快递100查询服务的回复无法识别，请稍后再查。"},
+        {"unreachable", "1234567890", true, "无法连接快递100查询服务，请检查网络后再查。"},
+    };
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closed_port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::setenv("KESVANE_KUAIDI100_POLL_URL",
+                 c.unreachable ? dead.c_str() : sites.base_url().c_str(), 1);
+        reload_config();
+        const std::string before = report_bytes();
+        query(c.number);
+        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_until([&] { return report_bytes() != before; }));
+        const std::string page = report_bytes();
+        EXPECT_NE(page.find(gbk(std::string("<p>") + c.line + "</p>\r\n")), std::string::npos);
+        EXPECT_TRUE(ends_with_footer(page));
+        EXPECT_TRUE(
+            wait_until([&] { return page_text(*pane).contains(QString::fromUtf8(c.line)); }));
+    }
+    EXPECT_TRUE(messages.messages.empty()) << "no box interrupts the user";
+}
+
+TEST_F(PollRoadTest, StopDuringAStalledExchangeShowsNothingNew) {
+    write_file(run_dir->report_file(), "earlier page");
+    const QUrl shown_before = pane->view()->url();
+    query("SLOW1");
+    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
+    ASSERT_FALSE(query_button()->isEnabled());
+
+    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
+    QTest::qWait(2500); // the stalled exchange would have answered and been shown by now
+    EXPECT_EQ(report_bytes(), "earlier page");
+    EXPECT_EQ(pane->view()->url(), shown_before);
+}
+
+TEST_F(PollRoadTest, NewerQueryWinsOverAStalledOne) {
+    query("SLOW3");
+    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
+    main_control<QLineEdit>("单号")->setText(QStringLiteral("ZTO2012031501"));
+    window->menu_item("查询(&C)")->trigger();
+    ASSERT_TRUE(
+        wait_until([&] { return report_bytes().find("ZTO2012031501") != std::string::npos; }));
+    const std::string page = report_bytes();
+    EXPECT_NE(page.find(gbk("状态：在途")), std::string::npos);
+    QTest::qWait(3500); // the stalled exchange would have answered by now
+    EXPECT_EQ(report_bytes(), page) << "the older query wrote nothing";
+}
+
+TEST_F(PollRoadTest, WithoutACompleteAccountTheApiRoadIsUnchanged) {
+    struct Case {
+        const char* what;
+        const char* customer;
+        const char* key;
+    };
+    const Case cases[] = {{"no account", nullptr, nullptr},
+                          {"customer only", standin::kPollTestCustomer, nullptr},
+                          {"key only", nullptr, standin::kPollTestKey},
+                          {"empty values", "", ""}};
+    const std::string target = "/api?id=" + config().kuaidi100_api_key +
+                               "&com=zhongtong&nu=1234567890&show=2&muti=1&order=desc";
+    const std::string expected = utf8_to_local(web_request(sites.base_url() + target)) + footer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_account(c.customer, c.key);
+        write_file(run_dir->report_file(), "earlier page");
+        sites.clear_requests();
+        query("1234567890");
+        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_until([&] { return report_bytes() != "earlier page"; }));
+        const auto request = sites.wait_for_request("/api", 2s);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->target, target);
+        EXPECT_EQ(report_bytes(), expected);
+        for (const auto& logged : sites.requests()) {
+            EXPECT_NE(logged.path(), "/poll/query.do");
+        }
+    }
+}
+
+} // namespace
+} // namespace kesvane::testing

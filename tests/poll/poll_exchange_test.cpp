@@ -1,0 +1,130 @@
+// The signed query against the stand-in: what goes over the wire, what comes
+// back as page body, and an exchange ended while the service stalls.
+#include "config.h"
+#include "poll_api.h"
+#include "poll_exchange.h"
+#include "standin_sites.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace kesvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PollExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sites.start());
+        sites.export_environment();
+        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
+        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
+        reload_config();
+    }
+    void TearDown() override {
+        sites.stop();
+        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
+        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
+        reload_config();
+    }
+
+    StandinSites sites;
+};
+
+TEST_F(PollExchangeTest, SignedPostAndHistory) {
+    const std::string body = poll_query("zhongtong", "1234567890");
+    const auto request = sites.wait_for_request("/poll/query.do", 2s);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "POST");
+    EXPECT_EQ(request->target, "/poll/query.do");
+    // printf '%s' '{"com":"zhongtong","num":"1234567890"}kesvaneStandinKey'
+    //             'D7C5A3E1F9B8402C6E4A2B0D8F6C4A21' | md5sum  (one line)
+    EXPECT_EQ(request->body,
+              "customer=D7C5A3E1F9B8402C6E4A2B0D8F6C4A21&sign=C86BE94146A85FC88775269C2385D41A"
+              "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D");
+    EXPECT_EQ(request->header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request->header("Content-Length"), std::to_string(request->body.size()));
+    for (const std::string& line : request->header_lines) {
+        EXPECT_EQ(line.find(standin::kPollTestKey), std::string::npos) << line;
+    }
+    EXPECT_EQ(body.find(standin::kPollTestKey), std::string::npos);
+
+    EXPECT_EQ(
+        body.rfind("<p><b>中通</b>&nbsp;&nbsp;单号：1234567890&nbsp;&nbsp;状态：签收</p>\r\n", 0),
+        0u);
+    // Five entries, in the order given (newest first).
+    const auto newest = body.find("<tr><td>2012-03-18 10:20:31</td><td>【上海市】快件已签收");
+    const auto oldest = body.find("<tr><td>2012-03-16 18:30:02</td><td>");
+    ASSERT_NE(newest, std::string::npos);
+    ASSERT_NE(oldest, std::string::npos);
+    EXPECT_LT(newest, oldest);
+}
+
+TEST_F(PollExchangeTest, EveryKindOfAnswer) {
+    struct Case {
+        std::string code;
+        std::string number;
+        std::string expected; // a line of the body
+    };
+    const std::vector<Case> cases = {
+        {"TNT", "STATE4", "状态：退签</p>"},
+        {"FEDEX", "FEDEX2012031501",
+         "<p><b>FEDEX</b>&nbsp;&nbsp;单号：FEDEX2012031501"
+         "&nbsp;&nbsp;状态：在途</p>"},
+        {"yunda", "nothing", "<p>查询失败：查询无结果，请隔段时间再查（返回码 500）</p>"},
+        {"yunda", "FAIL601", "<p>查询失败：POLL:KEY已过期或账户余额不足（返回码 601）</p>"},
+        {"yunda", "NOTJSON", "<p>快递100查询服务的回复无法识别，请稍后再查。</p>"},
+        {"zhongtong", "HOSTILE",
+         "<td>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;派件中</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string body = poll_query(c.code, c.number);
+        EXPECT_NE(body.find(c.expected), std::string::npos) << body;
+        EXPECT_EQ(body.find("<script"), std::string::npos);
+    }
+}
+
+TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
+    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
+    reload_config();
+    EXPECT_NE(
+        poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
+        std::string::npos);
+}
+
+TEST_F(PollExchangeTest, UnreachableHost) {
+    StandinSites probe;
+    ASSERT_TRUE(probe.start());
+    const std::string dead = probe.base_url();
+    probe.stop();
+    ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
+    reload_config();
+    EXPECT_EQ(poll_query("yuantong", "1"),
+              "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
+              "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
+}
+
+TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
+    std::atomic<bool> cancel{false};
+    RequestControl control;
+    control.cancel = &cancel;
+    std::thread stopper([&] {
+        sites.wait_for_request("/poll/query.do", 5s);
+        std::this_thread::sleep_for(100ms);
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string body = poll_query("zhongtong", "SLOW20", control);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_EQ(body, "");
+    EXPECT_LT(took, 3s);
+}
+
+} // namespace
+} // namespace kesvane

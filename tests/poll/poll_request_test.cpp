@@ -1,0 +1,112 @@
+// The signed form post of kuaidi100's query API: parameter, signature and
+// body against values worked out by hand (the signatures with md5sum), and
+// when the program counts an account as configured.
+#include "config.h"
+#include "gbk_codec.h"
+#include "poll_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kesvane {
+namespace {
+
+TEST(PollRequest, FixedExamples) {
+    struct Case {
+        const char* what;
+        std::string company_code;
+        std::string gbk_number;
+        PollAccount account;
+        std::string param;
+        // printf '%s' "<param><key><customer>" | md5sum, in capitals
+        std::string sign;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"plain number",
+         "zhongtong",
+         "1234567890",
+         {"ABCDEF0123456789ABCDEF0123456789", "kesvaneTestKey00"},
+         R"({"com":"zhongtong","num":"1234567890"})",
+         "5A9E3760FB263292E3C78F8F99DF4A26",
+         "customer=ABCDEF0123456789ABCDEF0123456789&sign=5A9E3760FB263292E3C78F8F99DF4A26"
+         "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D"},
+        // The code goes in lower case; the GBK number goes in as UTF-8, with
+        // JSON's escapes for quote and backslash, and "&", "=" and the blank
+        // percent-encoded in the form.
+        {"capital code, Chinese and form characters",
+         "TNT",
+         gbk("单号 A&b=1\"\\"),
+         {"ABCDEF0123456789ABCDEF0123456789", "kesvaneTestKey00"},
+         "{\"com\":\"tnt\",\"num\":\"\xE5\x8D\x95\xE5\x8F\xB7 A&b=1\\\"\\\\\"}",
+         "EE4378FE390BF4D91D33AA8DA3D13EFA",
+         "customer=ABCDEF0123456789ABCDEF0123456789&sign=EE4378FE390BF4D91D33AA8DA3D13EFA"
+         "&param=%7B%22com%22%3A%22tnt%22%2C%22num%22%3A%22%E5%8D%95%E5%8F%B7%20A%26b%3D1%5C%22"
+         "%5C%5C%22%7D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(poll_param(c.company_code, c.gbk_number), c.param);
+        EXPECT_EQ(poll_sign(c.param, c.account.key, c.account.customer), c.sign);
+        const std::string body = poll_form_body(c.company_code, c.gbk_number, c.account);
+        EXPECT_EQ(body, c.body);
+        EXPECT_EQ(body.find(c.account.key), std::string::npos) << "the key is never sent";
+    }
+}
+
+TEST(PollRequest, NumberBytesThatAreNoGbkCharacterStillGiveValidJson) {
+    // A lone lead byte has no character; it goes into the JSON as U+FFFD.
+    EXPECT_EQ(poll_param("yunda", "A\x81"), "{\"com\":\"yunda\",\"num\":\"A\xEF\xBF\xBD\"}");
+    // A control byte is escaped by JSON, not dropped.
+    EXPECT_EQ(poll_param("yunda", std::string("A\x01", 2)),
+              "{\"com\":\"yunda\",\"num\":\"A\\u0001\"}");
+}
+
+class PollAccountTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
+        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
+        ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
+        reload_config();
+    }
+
+    static void set(const char* name, const char* value) {
+        if (value == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, value, 1);
+        }
+    }
+};
+
+TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
+    struct Case {
+        const char* customer;
+        const char* key;
+        bool configured;
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, false}, Case{"C1", nullptr, false}, Case{nullptr, "K1", false},
+          Case{"", "K1", false}, Case{"C1", "", false}, Case{"C1", "K1", true}}) {
+        SCOPED_TRACE(std::string(c.customer ? c.customer : "(unset)") + " / " +
+                     (c.key ? c.key : "(unset)"));
+        set("KESVANE_KUAIDI100_CUSTOMER", c.customer);
+        set("KESVANE_KUAIDI100_QUERY_KEY", c.key);
+        reload_config();
+        EXPECT_EQ(poll_account_configured(), c.configured);
+    }
+}
+
+TEST_F(PollAccountTest, AddressFromTheConfiguredHost) {
+    ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
+    reload_config();
+    EXPECT_EQ(poll_query_address(), "https://poll.kuaidi100.com/poll/query.do");
+    ::setenv("KESVANE_KUAIDI100_POLL_URL", "http://127.0.0.1:18080", 1);
+    reload_config();
+    EXPECT_EQ(poll_query_address(), "http://127.0.0.1:18080/poll/query.do");
+}
+
+} // namespace
+} // namespace kesvane
