@@ -12,7 +12,7 @@ PACKAGES=(
     build-essential cmake pkg-config ninja-build git
     qt6-base-dev qt6-webengine-dev qt6-image-formats-plugins qt6-l10n-tools
     libqt6opengl6-dev libgl-dev
-    libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev
+    libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev libcsv-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
