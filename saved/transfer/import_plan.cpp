@@ -20,7 +20,10 @@ constexpr std::size_t kNoteWidth = 100;
 
 // The add window's number box holds at most 20 bytes of whole characters.
 std::string number_as_added(std::string_view number) {
-    const std::string trimmed = trim_blanks(number);
+    std::string trimmed = trim_blanks(number);
+    if (trimmed.size() <= kNumberWidth) {
+        return trimmed;
+    }
     std::size_t kept = 0;
     while (kept < trimmed.size()) {
         const std::size_t step =
@@ -30,14 +33,17 @@ std::string number_as_added(std::string_view number) {
         }
         kept += step;
     }
-    return trim_blanks(std::string_view(trimmed).substr(0, std::min(kept, trimmed.size())));
+    return trim_blanks(std::string_view(trimmed).substr(0, kept));
 }
 
 // Notes keep CR LF line breaks, as the note box saves them.
 std::string note_as_added(std::string_view note) {
+    if (note.find('\n') == std::string_view::npos) {
+        return std::string(note.substr(0, kNoteWidth));
+    }
     std::string out;
-    out.reserve(note.size());
-    for (std::size_t i = 0; i < note.size(); ++i) {
+    out.reserve(note.size() + 8);
+    for (std::size_t i = 0; i < note.size() && out.size() < kNoteWidth; ++i) {
         if (note[i] == '\n' && (i == 0 || note[i - 1] != '\r')) {
             out.push_back('\r');
         }
@@ -46,6 +52,20 @@ std::string note_as_added(std::string_view note) {
     out.resize(std::min(out.size(), kNoteWidth));
     return out;
 }
+
+// A saved number and its company, looked up without copying either.
+struct NumberAndCompany {
+    std::string_view number;
+    std::string_view company;
+    bool operator==(const NumberAndCompany&) const = default;
+};
+
+struct HashNumberAndCompany {
+    std::size_t operator()(const NumberAndCompany& key) const {
+        const std::hash<std::string_view> hash;
+        return hash(key.number) * 31 + hash(key.company);
+    }
+};
 
 } // namespace
 
@@ -66,25 +86,24 @@ std::vector<TrackingRecord> read_all_records() {
 
 ImportPlan plan_import(const std::vector<TrackingRecord>& saved,
                        const std::vector<TrackingRecord>& rows) {
-    // Fields never hold a zero byte, so it can join the two into one key.
-    const auto key = [](const TrackingRecord& record) {
-        return record.number + '\0' + record.company;
-    };
-    std::unordered_set<std::string> known;
+    ImportPlan plan;
+    // Reserved up front, so that the keys' views into it stay valid.
+    plan.added.reserve(rows.size());
+    std::unordered_set<NumberAndCompany, HashNumberAndCompany> known;
     known.reserve(saved.size() + rows.size());
     for (const TrackingRecord& record : saved) {
-        known.insert(key(record));
+        known.insert({record.number, record.company});
     }
-    ImportPlan plan;
     for (const TrackingRecord& row : rows) {
         TrackingRecord record{number_as_added(row.number),
                               row.company.substr(0, std::min(row.company.size(), kCompanyWidth)),
                               note_as_added(row.note)};
-        if (record.number.empty() || !known.insert(key(record)).second) {
+        if (record.number.empty() || known.count({record.number, record.company}) != 0) {
             ++plan.skipped;
             continue;
         }
         plan.added.push_back(std::move(record));
+        known.insert({plan.added.back().number, plan.added.back().company});
     }
     return plan;
 }
