@@ -13,6 +13,7 @@
 #include "delete_clear.h"
 #include "dispatch.h"
 #include "edit_windows.h"
+#include "export_import.h"
 #include "record_store.h"
 #include "report_page.h"
 #include "saved_list.h"
@@ -51,6 +52,12 @@ void run_menu_handler(MenuHandler handler) {
         break;
     case MenuHandler::AddNumber:
         open_add_window();
+        break;
+    case MenuHandler::ExportNumbers:
+        export_saved_numbers();
+        break;
+    case MenuHandler::ImportNumbers:
+        import_saved_numbers();
         break;
     case MenuHandler::EditNumber:
         open_edit_window();

@@ -16,6 +16,8 @@ std::span<const ControlSpec> main_window_controls();
 enum class MenuHandler {
     None,
     AddNumber,
+    ExportNumbers,
+    ImportNumbers,
     EditNumber,
     DeleteNumber,
     DeleteAll,

@@ -14,6 +14,7 @@ PACKAGES=(
     libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev
     nlohmann-json3-dev libssl-dev ca-certificates
+    libcsv-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick

@@ -64,7 +64,11 @@ std::string encode(const char* charset, std::u16string_view text) {
     if (converter == nullptr) {
         return {};
     }
-    std::string out(text.size() * 4 + 1, '\0');
+    // Sized for the converter's longest character (2 bytes for GBK, 3 for
+    // UTF-8), since filling a larger buffer with zeros costs as much as the
+    // conversion itself.
+    std::string out(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(converter)) + 1,
+                    '\0');
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
                                            reinterpret_cast<const UChar*>(text.data()),

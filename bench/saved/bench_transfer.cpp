@@ -1,0 +1,95 @@
+// Export and import of 100,000 saved numbers, each beside the whole-store
+// rewrite of the same records (target: at most 3 times the rewrite):
+// - StoreRewrite: the rewrite alone, as sorting does it;
+// - Export: the store read, the CSV built and written beside and renamed;
+// - Import: the file read and checked, rows planned against an empty store,
+//   and the store rewritten with them.
+// Every message box is answered OK; no window is shown.
+#include "export_import.h"
+#include "message_box.h"
+#include "record_store.h"
+#include "store_location.h"
+#include "temp_run_dir.h"
+
+#include "gbk_codec.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kesvane;
+
+constexpr int kRecords = 100000;
+
+std::vector<TrackingRecord> make_records() {
+    const char* companies[] = {"中通", "圆通", "顺丰", "EMS", "韵达", "中国邮政", "申通", "德邦"};
+    const std::string note = gbk("给家里寄的冬衣，");
+    std::vector<TrackingRecord> records;
+    records.reserve(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        records.push_back({"YT" + std::to_string(1000000000LL + i), gbk(companies[i % 8]),
+                           i % 3 == 0 ? std::string() : note + std::to_string(i)});
+    }
+    return records;
+}
+
+void fill_store(const std::vector<TrackingRecord>& records) {
+    create_store_if_missing(store_path());
+    open_store(store_path());
+    rewrite_store(records);
+    close_store();
+}
+
+QString csv_path(const testing::TempRunDir& run_dir) {
+    return QString::fromStdString((run_dir.path() / "numbers.csv").string());
+}
+
+void StoreRewrite(benchmark::State& state) {
+    testing::TempRunDir run_dir;
+    const std::vector<TrackingRecord> records = make_records();
+    fill_store(records);
+    for (auto _ : state) {
+        open_store(store_path());
+        benchmark::DoNotOptimize(rewrite_store(records));
+        close_store();
+    }
+}
+BENCHMARK(StoreRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void Export(benchmark::State& state) {
+    testing::TempRunDir run_dir;
+    fill_store(make_records());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(export_saved_numbers_to(csv_path(run_dir)));
+    }
+}
+BENCHMARK(Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void Import(benchmark::State& state) {
+    testing::TempRunDir run_dir;
+    fill_store(make_records());
+    export_saved_numbers_to(csv_path(run_dir));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill_store({});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(import_saved_numbers_from(csv_path(run_dir)));
+    }
+}
+BENCHMARK(Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    set_message_box_responder([](const MessageBoxCall&) { return true; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

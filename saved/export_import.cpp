@@ -1,0 +1,162 @@
+#include "export_import.h"
+
+#include "saved_list.h"
+
+#include "message_box.h"
+#include "number_csv.h"
+#include "record_store.h"
+#include "store_location.h"
+
+#include "gbk_codec.h"
+#include "qt_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <string>
+#include <vector>
+
+namespace kesvane {
+
+namespace {
+
+const std::string& transfer_title(bool import) {
+    static const std::string export_title = gbk("导出单号");
+    static const std::string import_title = gbk("导入单号");
+    return import ? import_title : export_title;
+}
+
+std::string problem_text(const CsvRows& rows) {
+    const std::string line = std::to_string(rows.line);
+    switch (rows.problem) {
+    case CsvProblem::None:
+        break;
+    case CsvProblem::TooLarge:
+        return gbk("文件大于 16 MiB");
+    case CsvProblem::NotText:
+        return gbk("第 ") + line + gbk(" 行不是 UTF-8 或 GBK 文本");
+    case CsvProblem::UnclosedQuote:
+        return gbk("第 ") + line + gbk(" 行的引号直到文件末尾都没有结束");
+    case CsvProblem::BadQuote:
+        return gbk("第 ") + line + gbk(" 行的引号用法不对");
+    case CsvProblem::TooManyFields:
+        return gbk("第 ") + line + gbk(" 行多于三列");
+    }
+    return {};
+}
+
+void tell_import_failed(const std::string& why) {
+    message_box(gbk("导入失败：") + why + gbk("。没有导入任何单号。"), transfer_title(true),
+                kBoxExclamation);
+}
+
+QString documents_folder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
+} // namespace
+
+QString export_file_name(const QDate& day) {
+    return QStringLiteral("kesvane-%1.csv").arg(day.toString(QStringLiteral("yyyyMMdd")));
+}
+
+void export_saved_numbers() {
+    const QString path = QFileDialog::getSaveFileName(
+        nullptr, to_qstring(transfer_title(false)),
+        QDir(documents_folder()).filePath(export_file_name(QDate::currentDate())),
+        to_qstring(gbk("CSV 文件 (*.csv)")));
+    if (!path.isEmpty()) {
+        export_saved_numbers_to(path);
+    }
+}
+
+void import_saved_numbers() {
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, to_qstring(transfer_title(true)), documents_folder(),
+        to_qstring(gbk("CSV 文件 (*.csv);;所有文件 (*)")));
+    if (!path.isEmpty()) {
+        import_saved_numbers_from(path);
+    }
+}
+
+bool export_saved_numbers_to(const QString& path) {
+    if (!open_store(store_path())) {
+        message_box(gbk("导出失败：无法读取单号文件。"), transfer_title(false), kBoxExclamation);
+        return false;
+    }
+    const std::vector<TrackingRecord> records = read_all_records();
+    close_store();
+
+    const std::string bytes = export_csv(records);
+    // Written beside and renamed over, so a failure leaves an older file whole.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                             static_cast<qint64>(bytes.size()) &&
+                         file.commit();
+    if (!written) {
+        message_box(gbk("导出失败：") + to_local(file.errorString()) + gbk("。"),
+                    transfer_title(false), kBoxExclamation);
+        return false;
+    }
+    message_box(gbk("导出成功！共导出 ") + std::to_string(records.size()) + gbk(" 个单号。"),
+                transfer_title(false), kBoxInformation);
+    return true;
+}
+
+bool import_saved_numbers_from(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell_import_failed(to_local(file.errorString()));
+        return false;
+    }
+    if (file.size() > static_cast<qint64>(kMaxImportBytes)) {
+        tell_import_failed(problem_text(CsvRows{CsvProblem::TooLarge, 0, {}}));
+        return false;
+    }
+    const QByteArray bytes = file.read(static_cast<qint64>(kMaxImportBytes) + 1);
+    const CsvRows rows = parse_import_csv(std::string_view(bytes.constData(), bytes.size()));
+    if (rows.problem != CsvProblem::None) {
+        tell_import_failed(problem_text(rows));
+        return false;
+    }
+
+    if (!open_store(store_path())) {
+        tell_import_failed(gbk("无法读取单号文件"));
+        return false;
+    }
+    std::vector<TrackingRecord> records = read_all_records();
+    const ImportPlan plan = plan_import(records, rows.rows);
+    if (plan.added.empty()) {
+        close_store();
+        message_box(gbk("没有可以导入的新单号（跳过 ") + std::to_string(plan.skipped) +
+                        gbk(" 个）。"),
+                    transfer_title(true), kBoxInformation);
+        return false;
+    }
+    const std::string question = gbk("将添加 ") + std::to_string(plan.added.size()) +
+                                 gbk(" 个单号，跳过 ") + std::to_string(plan.skipped) +
+                                 gbk(" 个。是否继续？");
+    if (!message_box(question, transfer_title(true), kBoxOkCancelInformation)) {
+        close_store();
+        return false;
+    }
+    // One rewrite of the whole store: the import lands whole or not at all.
+    records.insert(records.end(), plan.added.begin(), plan.added.end());
+    const bool imported = rewrite_store(records);
+    close_store();
+    reload_saved_list();
+    if (!imported) {
+        message_box(gbk("导入失败！单号文件没有改变。"), transfer_title(true), kBoxExclamation);
+        return false;
+    }
+    message_box(gbk("导入成功！共添加 ") + std::to_string(plan.added.size()) + gbk(" 个单号。"),
+                transfer_title(true), kBoxInformation);
+    return true;
+}
+
+} // namespace kesvane
