@@ -32,10 +32,11 @@ foreach(size 16 22 24 32 48 64 128 256)
         RENAME ${KESVANE_APP_ID}.png)
 endforeach()
 
-# `cpack -G DEB` in the build folder. The run-time dependencies are computed
-# from the installed binaries by dpkg-shlibdeps; only what no binary links
-# is named here: the browser pane's helper process, and Qt's own Chinese
-# translations and a Chinese font, without which the program still runs.
+# `cpack -G DEB` in the build folder. The dependencies are computed from the
+# installed binaries by dpkg-shlibdeps (Debian's shlibs for QtWebEngine
+# already name its helper process); only what no binary links is named here,
+# as recommendations: Qt's own Chinese translations and a Chinese font,
+# without which the program still runs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kesvane)
 set(CPACK_PACKAGE_VENDOR Dorvanu)
@@ -49,6 +50,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6webenginecore6-bin)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk")
 include(CPack)
