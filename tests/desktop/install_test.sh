@@ -49,7 +49,15 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
 
 # Every outside address goes to a closed port on 127.0.0.1, so that the
 # program never reaches the internet; the names come from the value table.
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=""
+for _ in $(seq 1 50); do
+    candidate=$((40000 + RANDOM % 20000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
+        port=$candidate
+        break
+    fi
+done
+[ -n "$port" ] || fail "no closed port found"
 for name in $(grep -o '{"[a-z0-9_]*_url"' "$source/app/config.cpp" | tr -d '{"'); do
     export "KESVANE_${name^^}=http://127.0.0.1:$port"
 done
