@@ -69,8 +69,7 @@ std::string settings_file_path() {
     return std::string(home) + "/.config/kesvane/kesvane.conf";
 }
 
-SettingsFile read_settings_file(const std::string& path,
-                                std::span<const char* const> known_names) {
+SettingsFile read_settings_file(const std::string& path, std::span<const char* const> known_names) {
     SettingsFile result;
     const QString file_name = QString::fromStdString(path);
     if (path.empty() || !QFileInfo::exists(file_name)) {

@@ -73,7 +73,8 @@ TEST_F(AccessibilityTest, SavedListPopupIsANamedMenuOpenedWithoutAMouse) {
     // The Menu key (a keyboard context-menu request) opens it.
     auto* list = main_control<QTableWidget>("超级列表框1");
     list->setFocus();
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4), list->mapToGlobal(QPoint(4, 4)));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                          list->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(list, &key);
     EXPECT_TRUE(wait_until([&] { return popup->isVisible(); }, 3000));
     EXPECT_FALSE(menu->state().invisible);
