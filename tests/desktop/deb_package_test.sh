@@ -29,7 +29,8 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
     [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library"
 done
 
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$')
+listing=$(dpkg-deb -c "$deb")
+contents=$(awk '{print $6}' <<<"$listing" | grep -v '/$')
 expected="./usr/bin/kesvane
 ./usr/lib/kesvane/libSkivra.so
 ./usr/share/applications/$id.desktop
@@ -41,7 +42,7 @@ if [ "$(sort <<<"$contents")" != "$(sort <<<"$expected")" ]; then
     diff <(sort <<<"$expected") <(sort <<<"$contents") >&2 || true
     fail "the package holds other files than expected"
 fi
-dpkg-deb -c "$deb" | grep -q '^-rwxr-xr-x root/root .* ./usr/bin/kesvane$' || fail "program not root-owned 0755"
+grep -q '^-rwxr-xr-x root/root .* ./usr/bin/kesvane$' <<<"$listing" || fail "program not root-owned 0755"
 
 # apt accepts the package and finds every dependency (a dry run: nothing is
 # installed). Needs the package lists, so only where apt can answer.

@@ -28,7 +28,7 @@ done
 for size in 16 22 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon"
-    file "$icon" | grep -q "PNG image data, $size x $size" || fail "$icon is not ${size}x${size}"
+    [[ "$(file "$icon")" == *"PNG image data, $size x $size"* ]] || fail "$icon is not ${size}x${size}"
 done
 [ -x "$prefix/bin/kesvane" ] || fail "the program is not executable"
 # Nothing else is installed (no tests, benchmarks or helpers).
@@ -37,7 +37,9 @@ extra=$(cd "$prefix" && find . -type f | grep -v -e "^./bin/kesvane$" -e "^./lib
     -e "^./share/icons/hicolor/[0-9]*x[0-9]*/apps/$id.png$" || true)
 [ -z "$extra" ] || fail "unexpected files installed: $extra"
 # The installed program must not reach back into the build folder.
-if readelf -d "$prefix/bin/kesvane" | grep -E "RPATH|RUNPATH" | grep -q "$build"; then
+dynamic=$(readelf -d "$prefix/bin/kesvane")
+rpaths=$(grep -E "RPATH|RUNPATH" <<<"$dynamic" || true)
+if [ -n "$rpaths" ] && [[ "$rpaths" == *"$build"* ]]; then
     fail "the installed program has an RPATH into the build folder"
 fi
 
