@@ -1,40 +1,68 @@
 #include "config.h"
 
+#include "config_file.h"
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace kesvane {
 
 namespace {
 
-std::string from_environment(const char* name, const char* built_in) {
+// One row a value: its name (lower case in the settings file, KESVANE_ plus
+// capitals in the environment), its built-in value and its place.
+// clang-format off
+constexpr ConfigValueSpec kValues[] = {
+    {"publisher_site_url", "http://kesvane.example.org", &Config::publisher_site_url},
+    {"kuaidi100_api_url", "http://api.kuaidi100.com", &Config::kuaidi100_api_url},
+    {"kuaidi100_site_url", "http://www.kuaidi100.com", &Config::kuaidi100_site_url},
+    {"kuaidi100_wap_url", "http://m.kuaidi100.com", &Config::kuaidi100_wap_url},
+    {"sto_query_url", "http://q1.sto.cn", &Config::sto_query_url},
+    {"china_post_site_url", "http://www.183.com.cn", &Config::china_post_site_url},
+    {"ems_site_url", "http://www.ems.com.cn", &Config::ems_site_url},
+    {"taobao_wap_url", "http://login.m.taobao.com", &Config::taobao_wap_url},
+    {"taobao_referrer_tag", "kesvane", &Config::taobao_referrer_tag},
+    {"kuaidi100_api_key", "7f1e4d0a8b6c3e2d", &Config::kuaidi100_api_key},
+    {"taobao_sid", "3c8e1f5a9d0b6e47", &Config::taobao_sid},
+    {"kuaidi100_sessionid", "D4A7E09B35F2C6185A0E7B3D9F24C6A1", &Config::kuaidi100_sessionid},
+    {"kuaidi100_poll_url", "https://poll.kuaidi100.com", &Config::kuaidi100_poll_url},
+    {"kuaidi100_customer", "", &Config::kuaidi100_customer},
+    {"kuaidi100_query_key", "", &Config::kuaidi100_query_key},
+};
+// clang-format on
+
+const char* from_environment(const char* name) {
     std::string variable = "KESVANE_";
     for (const char* c = name; *c != '\0'; ++c) {
         variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
-    const char* value = std::getenv(variable.c_str());
-    return value != nullptr ? std::string(value) : std::string(built_in);
+    return std::getenv(variable.c_str());
 }
 
+// The environment wins over the settings file, the file over the built-in value.
 Config read_config() {
+    std::vector<const char*> names;
+    for (const ConfigValueSpec& spec : kValues) {
+        names.push_back(spec.name);
+    }
+    const SettingsFile file = read_settings_file(settings_file_path(), names);
+    for (const std::string& problem : file.problems) {
+        std::fprintf(stderr, "kesvane: %s\n", problem.c_str());
+    }
     Config c;
-    c.publisher_site_url = from_environment("publisher_site_url", "http://kesvane.example.org");
-    c.kuaidi100_api_url = from_environment("kuaidi100_api_url", "http://api.kuaidi100.com");
-    c.kuaidi100_site_url = from_environment("kuaidi100_site_url", "http://www.kuaidi100.com");
-    c.kuaidi100_wap_url = from_environment("kuaidi100_wap_url", "http://m.kuaidi100.com");
-    c.sto_query_url = from_environment("sto_query_url", "http://q1.sto.cn");
-    c.china_post_site_url = from_environment("china_post_site_url", "http://www.183.com.cn");
-    c.ems_site_url = from_environment("ems_site_url", "http://www.ems.com.cn");
-    c.taobao_wap_url = from_environment("taobao_wap_url", "http://login.m.taobao.com");
-    c.taobao_referrer_tag = from_environment("taobao_referrer_tag", "kesvane");
-    c.kuaidi100_api_key = from_environment("kuaidi100_api_key", "7f1e4d0a8b6c3e2d");
-    c.taobao_sid = from_environment("taobao_sid", "3c8e1f5a9d0b6e47");
-    c.kuaidi100_sessionid =
-        from_environment("kuaidi100_sessionid", "D4A7E09B35F2C6185A0E7B3D9F24C6A1");
-    c.kuaidi100_poll_url = from_environment("kuaidi100_poll_url", "https://poll.kuaidi100.com");
-    c.kuaidi100_customer = from_environment("kuaidi100_customer", "");
-    c.kuaidi100_query_key = from_environment("kuaidi100_query_key", "");
+    for (const ConfigValueSpec& spec : kValues) {
+        const auto in_file = file.values.find(spec.name);
+        if (const char* value = from_environment(spec.name)) {
+            c.*spec.member = value;
+        } else if (in_file != file.values.end()) {
+            c.*spec.member = in_file->second;
+        } else {
+            c.*spec.member = spec.built_in;
+        }
+    }
     return c;
 }
 
@@ -49,6 +77,10 @@ const Config& config() {
         current_config = new Config(read_config());
     }
     return *current_config;
+}
+
+std::span<const ConfigValueSpec> config_value_specs() {
+    return kValues;
 }
 
 void reload_config() {

@@ -1,9 +1,10 @@
-// Outside hosts and fixed values, built in. Each can be overridden by an
-// environment variable named KESVANE_ plus the value's name in capitals,
-// which is how the tests and the offline demo point the program at the
-// stand-in sites on 127.0.0.1.
+// Outside hosts and fixed values, built in. Each can be overridden by the
+// settings file (see config_file.h) under its name, and by an environment
+// variable named KESVANE_ plus the name in capitals, which is how the tests
+// and the offline demo point the program at the stand-in sites on 127.0.0.1.
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace kesvane {
@@ -31,10 +32,21 @@ struct Config {
     std::string kuaidi100_query_key;
 };
 
-// The values in force; read from the environment on first use.
+struct ConfigValueSpec {
+    const char* name;
+    const char* built_in;
+    std::string Config::*member;
+};
+
+// Every value, in the order of Config.
+std::span<const ConfigValueSpec> config_value_specs();
+
+// The values in force; read from the environment and the settings file on
+// first use. Problems with the file are told on standard error.
 const Config& config();
 
-// Reads the environment again (tests change it between cases).
+// Reads the environment and the settings file again (tests change them
+// between cases).
 void reload_config();
 
 } // namespace kesvane

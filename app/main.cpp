@@ -1,5 +1,6 @@
 // Kesvane: parcel tracking for Chinese couriers.
 #include "main_window.h"
+#include "qt_translations.h"
 #include "web_engine_pane.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
     kesvane::WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kesvane"));
+    // Lets the desktop match the windows to the menu entry of an installed copy.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kesvane.Kesvane"));
+    kesvane::install_qt_chinese_translations(app);
     route_terminate_signals(app);
 
     auto* window = new kesvane::MainWindow(std::make_unique<kesvane::WebEnginePane>());

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "accessibility.h"
 #include "main_window_layout.h"
 #include "pane_operations.h"
 #include "program_values.h"
@@ -182,6 +183,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane) : pane_(std::move(pane)
 
     build_menus();
     wire_events();
+    make_main_window_accessible(client, saved_list_popup_);
 
     resize(kMainWindowWidth, kMainWindowHeight);
     setFixedSize(kMainWindowWidth, kMainWindowHeight);

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -150,14 +151,32 @@ void WebEnginePane::print_preview() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
+    // Rendering the pages takes seconds: the busy pointer shows from the
+    // menu click until the first pages are there, and again whenever the
+    // preview renders them anew (another page size, say).
+    bool busy = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto not_busy = [&busy] {
+        if (busy) {
+            busy = false;
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
     QPrintPreviewDialog preview(printer_.get(), view_);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        QEventLoop wait;
-        connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-        view_->print(printer);
-        wait.exec();
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, &busy, &not_busy](QPrinter* printer) {
+                if (!busy) {
+                    busy = true;
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                }
+                QEventLoop wait;
+                connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+                view_->print(printer);
+                wait.exec();
+                not_busy();
+            });
     preview.exec();
+    not_busy();
 }
 
 void WebEnginePane::page_setup() {

@@ -43,6 +43,8 @@ void* load_engine(const std::string& file, std::string& failure) {
     } else {
         if (const std::string folder = program_folder(); !folder.empty()) {
             candidates.push_back(folder + "/" + file);
+            // An installed program keeps the engine in its private library folder.
+            candidates.push_back(folder + "/../lib/kesvane/" + file);
         }
         candidates.push_back(file); // the system's search path
     }

@@ -19,6 +19,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     fonts-noto-cjk poppler-utils locales
+    qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

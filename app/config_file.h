@@ -1,0 +1,30 @@
+// The settings file: the configuration values written as "name = value"
+// lines of an INI file, for users who would rather not set environment
+// variables.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kesvane {
+
+// $XDG_CONFIG_HOME/kesvane/kesvane.conf, or ~/.config/kesvane/kesvane.conf
+// when that variable is unset or not an absolute path. Empty without a home.
+std::string settings_file_path();
+
+struct SettingsFile {
+    // The known names the file sets, with their values.
+    std::map<std::string, std::string> values;
+    // One line each, naming the file and, where there is one, the line:
+    // what could not be read and what was left out.
+    std::vector<std::string> problems;
+};
+
+// Reads `path`; a missing file gives nothing and no problem. Only the names
+// in `known_names` are taken; any other key is a problem, and so is a line
+// that is neither a key, a section, a comment nor blank.
+SettingsFile read_settings_file(const std::string& path, std::span<const char* const> known_names);
+
+} // namespace kesvane

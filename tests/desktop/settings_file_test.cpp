@@ -1,0 +1,198 @@
+// The settings file under the configuration values: precedence, and what is
+// told about lines that cannot be used.
+#include "config.h"
+#include "config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kesvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string variable_of(const char* name) {
+    std::string variable = "KESVANE_";
+    for (const char* c = name; *c != '\0'; ++c) {
+        variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return variable;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kesvane-settings-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        for (const ConfigValueSpec& spec : config_value_specs()) {
+            ::unsetenv(variable_of(spec.name).c_str());
+        }
+        file_ = root_ + "/kesvane/kesvane.conf";
+    }
+    void TearDown() override {
+        for (const ConfigValueSpec& spec : config_value_specs()) {
+            ::unsetenv(variable_of(spec.name).c_str());
+        }
+        ::unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(root_);
+        reload_config();
+    }
+    void write(const std::string& text) {
+        fs::create_directories(fs::path(file_).parent_path());
+        std::ofstream(file_, std::ios::binary) << text;
+    }
+    // Reloads the values and returns what was told on standard error.
+    std::string reload() {
+        ::testing::internal::CaptureStderr();
+        reload_config();
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    std::string root_;
+    std::string file_;
+};
+
+TEST_F(SettingsFileTest, EnvironmentWinsOverFileAndFileOverBuiltIn) {
+    // Every value: one set in the file only, one in both, one in neither.
+    std::string text;
+    const auto specs = config_value_specs();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        if (i % 3 != 2) {
+            text += std::string(specs[i].name) + " = from-file-" + std::to_string(i) + "\n";
+        }
+        if (i % 3 == 1) {
+            ::setenv(variable_of(specs[i].name).c_str(), ("from-env-" + std::to_string(i)).c_str(),
+                     1);
+        }
+    }
+    write(text);
+    EXPECT_EQ(reload(), "");
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const std::string expected = i % 3 == 0   ? "from-file-" + std::to_string(i)
+                                     : i % 3 == 1 ? "from-env-" + std::to_string(i)
+                                                  : std::string(specs[i].built_in);
+        EXPECT_EQ(config().*specs[i].member, expected) << specs[i].name;
+    }
+}
+
+TEST_F(SettingsFileTest, MissingFileIsQuietAndLeavesBuiltInValues) {
+    EXPECT_EQ(reload(), "");
+    for (const ConfigValueSpec& spec : config_value_specs()) {
+        EXPECT_EQ(config().*spec.member, spec.built_in) << spec.name;
+    }
+}
+
+TEST_F(SettingsFileTest, EmptyEnvironmentValueStillWins) {
+    write("taobao_sid = from-file\n");
+    ::setenv("KESVANE_TAOBAO_SID", "", 1);
+    EXPECT_EQ(reload(), "");
+    EXPECT_EQ(config().taobao_sid, "");
+}
+
+TEST_F(SettingsFileTest, CommentsSectionsQuotingAndByteOrderMarkAreReadQuietly) {
+    write("\xEF\xBB\xBF; a comment\n"
+          "# another comment\n"
+          "\n"
+          "[General]\n"
+          "  kuaidi100_api_url =  http://127.0.0.1:18080  \r\n"
+          "taobao_referrer_tag = \"a,b;c\"\n"
+          "kuaidi100_sessionid=\n");
+    EXPECT_EQ(reload(), "");
+    EXPECT_EQ(config().kuaidi100_api_url, "http://127.0.0.1:18080");
+    EXPECT_EQ(config().taobao_referrer_tag, "a,b;c");
+    EXPECT_EQ(config().kuaidi100_sessionid, "");
+}
+
+// Each faulty line is told once, with the file and its line number, and the
+// lines around it still apply.
+TEST_F(SettingsFileTest, FaultyLinesAreToldByLineAndTheRestApplies) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> told; // expected stderr lines, after "kesvane: <file>:"
+    };
+    const std::vector<Case> cases = {
+        {"line without =",
+         "kuaidi100_api_url = http://a\nthis is not a setting\nems_site_url = http://e\n",
+         {"2: 这一行不是“名称 = 值”的形式，已略过"}},
+        {"line with an empty name",
+         "kuaidi100_api_url = http://a\n= value\nems_site_url = http://e\n",
+         {"2: 这一行不是“名称 = 值”的形式，已略过"}},
+        {"unknown key",
+         "kuaidi100_api_url = http://a\nems_site_url = http://e\nproxy = x\n",
+         {"3: 未知的设置项“proxy”，已略过"}},
+        {"name in capitals",
+         "KUAIDI100_API_URL = http://wrong\nkuaidi100_api_url = http://a\nems_site_url = "
+         "http://e\n",
+         {"1: 未知的设置项“KUAIDI100_API_URL”，已略过"}},
+        {"key in another section",
+         "kuaidi100_api_url = http://a\nems_site_url = http://e\n[hosts]\nsto_query_url = "
+         "http://s\n",
+         {"4: 未知的设置项“hosts/sto_query_url”，已略过"}},
+        {"several faults",
+         "oops\nkuaidi100_api_url = http://a\nkey = 1\nems_site_url = http://e\n[x]\n",
+         {"1: 这一行不是“名称 = 值”的形式，已略过", "3: 未知的设置项“key”，已略过"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.text);
+        const std::vector<std::string> told = lines_of(reload());
+        ASSERT_EQ(told.size(), c.told.size());
+        for (size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i], "kesvane: " + file_ + ":" + c.told[i]);
+        }
+        EXPECT_EQ(config().kuaidi100_api_url, "http://a");
+        EXPECT_EQ(config().ems_site_url, "http://e");
+        EXPECT_EQ(config().sto_query_url, "http://q1.sto.cn");
+    }
+}
+
+TEST_F(SettingsFileTest, UnreadableFileIsToldOnceAndEnvironmentStillApplies) {
+    // A folder where the file should be cannot be read, even by root.
+    fs::create_directories(file_);
+    ::setenv("KESVANE_EMS_SITE_URL", "http://127.0.0.1:1", 1);
+    const std::vector<std::string> told = lines_of(reload());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("kesvane: " + file_ + ": 无法读取设置文件（", 0), 0u) << told[0];
+    EXPECT_EQ(config().ems_site_url, "http://127.0.0.1:1");
+    EXPECT_EQ(config().sto_query_url, "http://q1.sto.cn");
+}
+
+TEST(SettingsFilePath, FollowsXdgConfigHomeElseHome) {
+    const char* saved_home = std::getenv("HOME");
+    const std::string home = saved_home != nullptr ? saved_home : "";
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_CONFIG_HOME", "/elsewhere", 1);
+    EXPECT_EQ(settings_file_path(), "/elsewhere/kesvane/kesvane.conf");
+    // A relative folder is not a valid XDG_CONFIG_HOME.
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(settings_file_path(), "/home/someone/.config/kesvane/kesvane.conf");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(settings_file_path(), "/home/someone/.config/kesvane/kesvane.conf");
+    ::setenv("HOME", home.c_str(), 1);
+}
+
+} // namespace
+} // namespace kesvane
