@@ -184,12 +184,13 @@ TEST_F(MainWindowTest, QueryTrimsBlanksAndIdeographicSpaces) {
     struct Case {
         QString typed;
         QString shown;
+        std::string sent; // what cannot stand in an address goes as %XX
     };
     const Case cases[] = {
-        {utf8("  ST 99  "), utf8("ST 99")},
-        {utf8("\u3000\u300012\u3000 "), utf8("12")},
-        {utf8("\t7 "), utf8("\t7")},
-        {utf8("   "), utf8("")}, // passes the emptiness test, goes on as the empty number
+        {utf8("  ST 99  "), utf8("ST 99"), "ST%2099"},
+        {utf8("\u3000\u300012\u3000 "), utf8("12"), "12"},
+        {utf8("\t7 "), utf8("\t7"), "%097"},
+        {utf8("   "), utf8(""), ""}, // passes the emptiness test, goes on as the empty number
     };
     tick(2);
     for (const Case& test : cases) {
@@ -198,8 +199,7 @@ TEST_F(MainWindowTest, QueryTrimsBlanksAndIdeographicSpaces) {
         QTest::mouseClick(query_button(), Qt::LeftButton);
         EXPECT_EQ(number_box()->text(), test.shown);
         ASSERT_EQ(pane->navigations.size(), 1u);
-        EXPECT_EQ(pane->navigations[0],
-                  config().sto_query_url + "/result.aspx?wen=" + to_local(test.shown));
+        EXPECT_EQ(pane->navigations[0], config().sto_query_url + "/result.aspx?wen=" + test.sent);
         pane->finish_load();
     }
     EXPECT_TRUE(messages->messages.empty());
