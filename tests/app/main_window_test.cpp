@@ -9,6 +9,7 @@
 #include "shell_handlers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -229,6 +230,28 @@ TEST_F(MainWindowTest, QueryExplainsWhatIsMissing) {
     EXPECT_EQ(messages->messages[2].text, "请选择欲查询的快递公司！");
     EXPECT_TRUE(query_button()->isEnabled());
     EXPECT_EQ(pane->navigations.size(), 1u) << "only the welcome page";
+}
+
+TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const int saved_before = main_control<QTableWidget>("超级列表框1")->rowCount();
+    number_box()->setText(QStringLiteral("55"));
+    couriers()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), couriers());
+    EXPECT_EQ(couriers()->currentRow(), -1);
+
+    QTest::mouseClick(query_button(), Qt::LeftButton);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0].text, "请选择欲查询的快递公司！");
+    EXPECT_EQ(main_control<QTableWidget>("超级列表框1")->rowCount(), saved_before)
+        << "nothing saved with a courier the user never chose";
+
+    // The arrow keys highlight a row, and that one is the choice.
+    couriers()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(couriers(), Qt::Key_Down);
+    EXPECT_EQ(couriers()->currentRow(), 0);
+    EXPECT_TRUE(couriers()->item(0)->isSelected());
 }
 
 TEST_F(MainWindowTest, MenuQueryRunsWhileTheButtonIsDisabled) {
