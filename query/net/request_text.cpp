@@ -34,8 +34,7 @@ int hex_value(char c) {
 
 bool is_unreserved(unsigned char byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-           byte == '~';
+           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 // Whether the "%" at `at` starts an escape that a URL parser keeps as written.
@@ -88,7 +87,6 @@ std::string escape_address(std::string_view address, AddressUse use) {
 std::string escape_for_request_line(std::string_view address) {
     return escape_address(address, AddressUse::request_line);
 }
-
 
 std::string escape_for_header_value(std::string_view value) {
     std::string out;

@@ -300,7 +300,8 @@ TEST(WebRequest, TricklingReplyEndsAtTheDeadlineWithWhatArrived) {
     control.deadline = std::chrono::milliseconds(2000);
 
     const auto started = std::chrono::steady_clock::now();
-    const std::string result = web_request(server.url(), "", std::nullopt, "", "", nullptr, control);
+    const std::string result =
+        web_request(server.url(), "", std::nullopt, "", "", nullptr, control);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
 

@@ -374,8 +374,8 @@ TEST_F(ChinaPostRoadTest, NothingElseRunsUntilTheQueryHandlerIsOver) {
     });
     QWidget other;
     other.show();
-    QTimer::singleShot(
-        500, [&] { QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent); });
+    QTimer::singleShot(500,
+                       [&] { QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent); });
 
     QTest::mouseClick(query_button(), Qt::LeftButton);
     handler_over = true;

@@ -189,10 +189,10 @@ TEST_F(QueryRoadsTest, StopThatEndsAnUpdateCheckStillDropsTheEarlierQuery) {
 // --- numbers go into addresses as typed --------------------------------------
 
 struct OddNumber {
-    const char* typed;        // UTF-8, as in the number box
-    std::string api;          // after "nu=" on the program's own request line
-    std::string pane;         // after "wen=" / "postid=" as the browser sent it
-    std::string form;         // after "mailCode=" in the China Post form body
+    const char* typed; // UTF-8, as in the number box
+    std::string api;   // after "nu=" on the program's own request line
+    std::string pane;  // after "wen=" / "postid=" as the browser sent it
+    std::string form;  // after "mailCode=" in the China Post form body
 };
 
 const OddNumber kOddNumbers[] = {
@@ -216,8 +216,8 @@ TEST_F(QueryRoadsTest, OddNumbersReachEveryRoadAsTyped) {
         press_query();
         const auto api = sites.wait_for_request("/api", 5s);
         ASSERT_TRUE(api.has_value());
-        EXPECT_EQ(api->target, "/api?id=" + config().kuaidi100_api_key + "&com=zhongtong&nu=" +
-                                   odd.api + "&show=2&muti=1&order=desc");
+        EXPECT_EQ(api->target, "/api?id=" + config().kuaidi100_api_key +
+                                   "&com=zhongtong&nu=" + odd.api + "&show=2&muti=1&order=desc");
         ASSERT_TRUE(wait_for_page(before, kLocal));
 
         sites.clear_requests();
@@ -251,8 +251,8 @@ TEST_F(QueryRoadsTest, OddNumbersReachEveryRoadAsTyped) {
         press_query();
         const auto form = sites.wait_for_request("/queryMail.do", 5s);
         ASSERT_TRUE(form.has_value());
-        EXPECT_EQ(form->body, std::string("action=getBatchMailTrace&isin=1&mailCode=") +
-                                  odd.form + "&code=" + sites.last_captcha_code());
+        EXPECT_EQ(form->body, std::string("action=getBatchMailTrace&isin=1&mailCode=") + odd.form +
+                                  "&code=" + sites.last_captcha_code());
         ASSERT_TRUE(wait_for_page(before, kLocal));
     }
 }
@@ -260,23 +260,27 @@ TEST_F(QueryRoadsTest, OddNumbersReachEveryRoadAsTyped) {
 // --- report pages are confined ----------------------------------------------
 
 TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
-    RawHttpServer hostile([](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", "")}; });
+    RawHttpServer hostile(
+        [](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", "")}; });
     const std::string leak = hostile.url("/leak");
-    const std::string script =
-        "<script>document.title='scripted';fetch('" + leak + "?fetch');"
-        "new WebSocket('" + "ws://127.0.0.1:" + std::to_string(hostile.port()) +
-        "/socket');document.title += location.href;</script>";
-    const std::string reply = "<html><head><title>plain</title>" + script +
-                              "<link rel=\"stylesheet\" href=\"" + leak + "?style\">"
-                              "</head><body><p style=\"color:red\">history</p>"
-                              "<img src=\"" + leak + "?picture\"><iframe src=\"" + leak +
-                              "?frame\"></iframe></body></html>";
+    const std::string script = "<script>document.title='scripted';fetch('" + leak +
+                               "?fetch');"
+                               "new WebSocket('" +
+                               "ws://127.0.0.1:" + std::to_string(hostile.port()) +
+                               "/socket');document.title += location.href;</script>";
+    const std::string reply =
+        "<html><head><title>plain</title>" + script + "<link rel=\"stylesheet\" href=\"" + leak +
+        "?style\">"
+        "</head><body><p style=\"color:red\">history</p>"
+        "<img src=\"" +
+        leak + "?picture\"><iframe src=\"" + leak + "?frame\"></iframe></body></html>";
     RawHttpServer api([&](const RecordedRequest& request) {
         if (request.request_line().find(" /api?") != std::string::npos) {
             return ScriptedReply{reply_text("200 OK", reply)};
         }
         return ScriptedReply{reply_text("200 OK", "<html><head><title>courier</title></head>"
-                                                  "<body>" + script + "</body></html>")};
+                                                  "<body>" +
+                                                      script + "</body></html>")};
     });
     point_site_at("KESVANE_KUAIDI100_API_URL", api.url(""));
 
@@ -294,7 +298,8 @@ TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
 
     // A courier page from the network runs its script as before.
     pane->navigate(api.url("/courier"));
-    ASSERT_TRUE(wait_until([&] { return pane->view()->title().startsWith(QStringLiteral("scripted")); }));
+    ASSERT_TRUE(
+        wait_until([&] { return pane->view()->title().startsWith(QStringLiteral("scripted")); }));
 }
 
 // --- the China Post post cannot hold the program ------------------------------
@@ -305,9 +310,9 @@ public:
     TricklingChinaPost()
         : server_([](const RecordedRequest& request) {
               if (request.request_line().starts_with("POST ")) {
-                  return ScriptedReply{
-                      "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(99000, 'x'),
-                      true, std::chrono::milliseconds(200)};
+                  return ScriptedReply{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                           std::string(99000, 'x'),
+                                       true, std::chrono::milliseconds(200)};
               }
               return ScriptedReply{reply_text("200 OK", "")}; // no picture
           }) {}
