@@ -1,6 +1,8 @@
 // Serves local report pages to the browser with their charset stated. The
 // pages are GBK bytes without a charset declaration, and Chromium would
-// otherwise guess, wrongly for short pages.
+// otherwise guess, wrongly for short pages. The pages hold what outside sites
+// answered, so they are served under a policy that lets them run nothing and
+// load nothing from elsewhere.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +17,8 @@ class LocalPageSchemeHandler : public QWebEngineUrlSchemeHandler {
 
 public:
     static QByteArray scheme_name();
+    // The Content-Security-Policy every served page runs under.
+    static QByteArray page_policy();
 
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 

@@ -1,4 +1,5 @@
 // Kesvane: parcel tracking for Chinese couriers.
+#include "gui_exchange.h"
 #include "main_window.h"
 #include "qt_translations.h"
 #include "web_engine_pane.h"
@@ -15,6 +16,9 @@ namespace {
 int signal_pipe[2] = {-1, -1};
 
 void on_terminate_signal(int) {
+    // A China Post exchange the GUI thread waits for ends at once; the
+    // byte below is read as soon as it has.
+    kesvane::abandon_exchanges_for_exit();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
 }

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "accessibility.h"
+#include "courier_list_focus.h"
 #include "main_window_layout.h"
 #include "pane_operations.h"
 #include "program_values.h"
@@ -296,6 +297,7 @@ void MainWindow::wire_events() {
     // the check lists the program was designed for.
     couriers_ = findChild<QListWidget*>(QString::fromUtf8("选择列表框1"));
     couriers_->viewport()->installEventFilter(this);
+    new CourierListFocus(couriers_);
 
     saved_list_ = findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"));
     QTableWidget* list = saved_list_;

@@ -22,6 +22,16 @@ namespace kesvane {
 
 namespace {
 
+bool is_local_page(const QUrl& url) {
+    return url.scheme() == QLatin1String(LocalPageSchemeHandler::scheme_name());
+}
+
+// Report pages run no script (they hold what outside sites answered);
+// courier pages from the network run theirs.
+void allow_scripts_for(QWebEnginePage* page, const QUrl& url) {
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, !is_local_page(url));
+}
+
 // A page that sends links opening a new window to the desktop's browser, as
 // the old embedded browser opened them in a browser window of their own.
 class ResultPage : public QWebEnginePage {
@@ -29,6 +39,13 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
+        if (main_frame) {
+            allow_scripts_for(this, url);
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, main_frame);
+    }
+
     QWebEnginePage* createWindow(WebWindowType) override {
         auto* catcher = new QWebEnginePage(profile(), this);
         connect(catcher, &QWebEnginePage::urlChanged, catcher, [catcher](const QUrl& url) {
@@ -95,11 +112,22 @@ QWidget* WebEnginePane::widget() {
 void WebEnginePane::navigate(const std::string& target) {
     const QString text = to_qstring(target);
     if (looks_like_web_address(text)) {
-        view_->load(QUrl(text));
+        // Addresses come percent-encoded where they need it; strict parsing
+        // takes them as they are instead of decoding and re-encoding parts of
+        // them. Anything it refuses (an odd configured host) is read as the
+        // browser's address bar would read it.
+        QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid()) {
+            url = QUrl(text, QUrl::TolerantMode);
+        }
+        allow_scripts_for(view_->page(), url);
+        view_->load(url);
         return;
     }
     const QString path = QDir::fromNativeSeparators(QFileInfo(text).absoluteFilePath());
-    view_->load(scheme_handler_->allow(path));
+    const QUrl url = scheme_handler_->allow(path);
+    allow_scripts_for(view_->page(), url);
+    view_->load(url);
 }
 
 void WebEnginePane::stop() {

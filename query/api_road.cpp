@@ -6,6 +6,7 @@
 #include "poll_exchange.h"
 #include "poll_request.h"
 #include "qt_text.h"
+#include "query_turn.h"
 #include "report_page.h"
 #include "text_cutting.h"
 #include "web_request.h"
@@ -24,7 +25,7 @@ namespace {
 // report_path. Showing it is the GUI thread's part, so that Stop, which runs
 // there, reliably comes either before (nothing shown) or after (shown).
 void query_express_api(const WorkerContext& worker, const std::string& company_code,
-                       const std::string& number) {
+                       const std::string& number, unsigned turn) {
     RequestControl control;
     control.cancel = worker.cancel_flag();
     // An enterprise account, when configured, takes kuaidi100's signed query
@@ -43,7 +44,12 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
         return;
     }
     worker.on_gui_thread(
-        [staged] {
+        [staged, turn] {
+            // A later query or Stop came meanwhile: its page (or none) stays.
+            if (!is_latest_query(turn)) {
+                std::remove(staged.c_str());
+                return;
+            }
             // A page that could not be written leaves the earlier file (or
             // none) in place; the pane is pointed at the page all the same.
             commit_report_page(staged);
@@ -63,15 +69,18 @@ void start_api_road(const std::string& company_code) {
     }
     // The number is read here, on the GUI thread, before the request starts.
     const std::string number = to_local(main_control<QLineEdit>("单号")->text());
-    start_worker(WorkerKind::Query, [code = company_code, number](const WorkerContext& worker) {
-        query_express_api(worker, code, number);
-    });
+    const unsigned turn = latest_query();
+    start_worker(WorkerKind::Query,
+                 [code = company_code, number, turn](const WorkerContext& worker) {
+                     query_express_api(worker, code, number, turn);
+                 });
 }
 
 void stop_query() {
     if (auto* query = main_control<QPushButton>("快递查询")) {
         query->setEnabled(true);
     }
+    end_query_turns();
     end_worker_in_slot();
     pane_stop();
 }

@@ -9,6 +9,7 @@
 #include "message_box.h"
 #include "pane_operations.h"
 #include "qt_text.h"
+#include "query_turn.h"
 #include "report_page.h"
 #include "text_cutting.h"
 
@@ -30,7 +31,11 @@ bool is_ticked(int index) {
 }
 
 void fetch_captcha(const std::string& address) {
-    show_captcha_picture(wait_for_exchange([address] { return download_bytes(address); }));
+    const std::string picture = wait_for_exchange(
+        [address](const RequestControl& control) { return download_bytes(address, control); });
+    if (!exchanges_abandoned()) {
+        show_captcha_picture(picture);
+    }
 }
 
 // Its focus handler empties the box.
@@ -56,12 +61,19 @@ void query_china_post() {
     }
 
     GuiHold hold;
+    const unsigned turn = latest_query();
     const std::string address = china_post_query_address();
     // The site reads its form fields as UTF-8.
     const std::string body =
         gbk_to_utf8(china_post_form_body(to_local(number->text()), to_local(captcha->text())));
-    const std::string reply =
-        wait_for_exchange([address, body] { return post_form(address, address, body); });
+    const std::string reply = wait_for_exchange([address, body](const RequestControl& control) {
+        return post_form(address, address, body, control);
+    });
+    // The program is ending, or a newer query owns the pane: this reply is
+    // nobody's any more.
+    if (exchanges_abandoned() || !is_latest_query(turn)) {
+        return;
+    }
     const std::string piece =
         cut_between(utf8_to_local(reply), china_post_start_marker(), china_post_end_marker());
 

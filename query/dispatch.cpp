@@ -10,6 +10,8 @@
 #include "message_box.h"
 #include "pane_operations.h"
 #include "qt_text.h"
+#include "query_turn.h"
+#include "request_text.h"
 #include "saved_list.h"
 #include "shell_handlers.h"
 
@@ -63,7 +65,9 @@ bool take_road(const QListWidget* couriers, const std::string& number) {
         start_api_road(std::string(entry->company_code));
         break;
     case Road::Page:
-        pane_navigate(page_address(*entry, number));
+        // The pane's addresses carry no raw bytes; the number goes as typed
+        // otherwise.
+        pane_navigate(escape_address(page_address(*entry, number), AddressUse::pane));
         break;
     case Road::ChinaPost:
         query_china_post();
@@ -75,6 +79,7 @@ bool take_road(const QListWidget* couriers, const std::string& number) {
 } // namespace
 
 void run_query() {
+    begin_query_turn();
     main_control<QPushButton>("快递查询")->setEnabled(false);
     auto* number_box = main_control<QLineEdit>("单号");
     auto* couriers = main_control<QListWidget>("选择列表框1");

@@ -1,8 +1,11 @@
 #include "gui_exchange.h"
 
+#include "main_window.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +30,17 @@ public:
 
 int hold_depth = 0;
 CloseHolder* close_holder = nullptr;
+// Set by a signal handler, so lock-free atomics only. `ending` lasts;
+// `abandoned` is cleared when a new outermost hold starts, unless `ending`.
+std::atomic<bool> ending{false};
+std::atomic<bool> abandoned{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+bool is_main_window(QObject* watched) {
+    MainWindow* window = main_window();
+    return window != nullptr &&
+           (watched == window || (watched->isWindowType() && watched == window->windowHandle()));
+}
 std::deque<std::function<void()>> waiting;
 bool flush_posted = false;
 
@@ -50,6 +64,10 @@ void post_flush() {
 bool CloseHolder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Close) {
         return false;
+    }
+    if (is_main_window(watched)) {
+        // The program is ending: the exchange must not hold it.
+        abandon_held_exchanges();
     }
     if (watched->isWindowType()) {
         QPointer<QWindow> window(static_cast<QWindow*>(watched));
@@ -77,6 +95,13 @@ bool CloseHolder::eventFilter(QObject* watched, QEvent* event) {
 } // namespace
 
 GuiHold::GuiHold() {
+    if (hold_depth == 0) {
+        // In this order, so that a signal arriving in between is not lost.
+        abandoned.store(false);
+        if (ending.load()) {
+            abandoned.store(true);
+        }
+    }
     if (hold_depth++ == 0 && QCoreApplication::instance() != nullptr) {
         close_holder = new CloseHolder;
         QCoreApplication::instance()->installEventFilter(close_holder);
@@ -109,19 +134,47 @@ void run_unheld(std::function<void()> action) {
     }
 }
 
-std::string wait_for_exchange(std::function<std::string()> exchange) {
+RequestControl& held_exchange_limits() {
+    static RequestControl limits;
+    return limits;
+}
+
+bool exchanges_abandoned() {
+    return abandoned.load();
+}
+
+void abandon_held_exchanges() {
+    abandoned.store(true);
+}
+
+void abandon_exchanges_for_exit() noexcept {
+    ending.store(true);
+    abandoned.store(true);
+}
+
+std::string wait_for_exchange(std::function<std::string(const RequestControl&)> exchange) {
+    RequestControl control = held_exchange_limits();
+    control.cancel = &abandoned;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (QCoreApplication::instance() == nullptr || dispatcher == nullptr) {
-        return exchange();
+        return exchange(control);
     }
     GuiHold hold;
+    if (abandoned.load()) {
+        return {};
+    }
+    // The window takes no input meanwhile; the pointer says so.
+    struct BusyPointer {
+        BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    } busy;
     struct Shared {
         std::atomic<bool> done{false};
         std::string result;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread helper([shared, dispatcher, exchange = std::move(exchange)] {
-        shared->result = exchange();
+    std::thread helper([shared, dispatcher, control, exchange = std::move(exchange)] {
+        shared->result = exchange(control);
         shared->done.store(true);
         dispatcher->wakeUp();
     });

@@ -181,7 +181,7 @@ bool cancelled(const RequestControl& control) {
 // the stall clock are looked at every poll_interval, not only when libcurl
 // calls back.
 HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestControl& control,
-                  HopState& state) {
+                  Clock::time_point deadline, HopState& state) {
     HopResult result;
     if (cancelled(control)) {
         result.outcome = ExchangeOutcome::cancelled;
@@ -224,7 +224,8 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
             uploaded = uploaded_now;
             state.last_progress = now;
         }
-        if (state.connected && now - state.last_progress > control.stall_timeout) {
+        if ((state.connected && now - state.last_progress > control.stall_timeout) ||
+            now >= deadline) {
             return result; // ends with what has arrived
         }
         curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(poll_interval.count()), nullptr);
@@ -269,10 +270,11 @@ HttpReply perform_exchange(const HttpRequest& request, const RequestControl& con
     if (!hop.post) {
         hop.method = "GET";
     }
+    const Clock::time_point deadline = Clock::now() + control.deadline;
     for (int redirects = 0;; ++redirects) {
         HopState state;
         state.body_limit = control.max_body_bytes;
-        const HopResult result = run_hop(request, hop, control, state);
+        const HopResult result = run_hop(request, hop, control, deadline, state);
         if (result.outcome == ExchangeOutcome::cancelled) {
             return HttpReply{ExchangeOutcome::cancelled, {}, {}};
         }

@@ -19,20 +19,73 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+bool is_unreserved(unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+           (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+// Whether the "%" at `at` starts an escape that a URL parser keeps as written.
+bool is_kept_escape(std::string_view address, std::size_t at) {
+    if (at + 2 >= address.size()) {
+        return false;
+    }
+    const int high = hex_value(address[at + 1]);
+    const int low = hex_value(address[at + 2]);
+    return high >= 0 && low >= 0 && !is_unreserved(static_cast<unsigned char>(high * 16 + low));
+}
+
+bool refused_by_strict_parser(unsigned char byte) {
+    switch (byte) {
+    case '"':
+    case '<':
+    case '>':
+    case '\\':
+    case '^':
+    case '`':
+    case '{':
+    case '|':
+    case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-std::string escape_for_request_line(std::string_view address) {
+std::string escape_address(std::string_view address, AddressUse use) {
+    const bool pane = use == AddressUse::pane;
     std::string out;
     out.reserve(address.size());
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_control(byte) || byte == ' ' || byte == '#') {
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(address[i]);
+        const bool escaped = is_control(byte) || byte == ' ' || byte == '#' ||
+                             (pane && (byte >= 0x80 || refused_by_strict_parser(byte) ||
+                                       (byte == '%' && !is_kept_escape(address, i))));
+        if (escaped) {
             append_escaped(out, byte);
         } else {
-            out += c;
+            out += address[i];
         }
     }
     return out;
+}
+
+std::string escape_for_request_line(std::string_view address) {
+    return escape_address(address, AddressUse::request_line);
 }
 
 std::string escape_for_header_value(std::string_view value) {

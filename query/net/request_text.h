@@ -9,8 +9,29 @@
 
 namespace kesvane {
 
-// Percent-encodes spaces, control bytes and "#" (which would cut the rest of
-// the address off as a fragment); every other byte stays as it is.
+// Where an address built from a typed number goes.
+enum class AddressUse {
+    // The program's own requests: bytes of Chinese characters go raw, as the
+    // old HTTP routine sent them.
+    request_line,
+    // The result pane, whose addresses can carry no raw bytes: those bytes
+    // go as %XX, and so do the few ASCII characters a strict URL parser
+    // refuses, so that the pane takes the address without decoding or
+    // re-encoding any of it.
+    pane,
+};
+
+// The one encoder for addresses that hold a typed number. Spaces, control
+// bytes and "#" (which would cut the rest of the address off as a fragment)
+// become %XX; every other ASCII byte, "%" and "&" included, stays as typed.
+// For the pane, bytes of 0x80 and above become %XX too, as do the
+// characters " < > \ ^ ` { | }. A "%" stays for the pane only where it
+// starts an escape that URL parsers keep as written (two hex digits that do
+// not stand for a letter, a digit or "-._~"; "%41" would be read as "A");
+// elsewhere it becomes "%25", so that the server decodes what was typed.
+std::string escape_address(std::string_view address, AddressUse use);
+
+// escape_address for the program's own requests.
 std::string escape_for_request_line(std::string_view address);
 
 // Percent-encodes control bytes, so that a value cannot break its header line

@@ -17,8 +17,12 @@ struct RequestControl {
     std::chrono::milliseconds connect_timeout{18000};
     // Longest time without any progress while sending or receiving.
     std::chrono::milliseconds stall_timeout{18000};
-    // A larger reply body is cut here.
-    std::size_t max_body_bytes = 32u * 1024u * 1024u;
+    // The whole exchange, redirects included, ends here however slowly the
+    // server keeps trickling bytes; it ends with what has arrived.
+    std::chrono::milliseconds deadline{60000};
+    // A larger reply body is cut here. A tracking reply is a few kilobytes;
+    // anything near this is a server keeping the pane busy.
+    std::size_t max_body_bytes = 4u * 1024u * 1024u;
 };
 
 // url: "http://host[:port][/path]" or the same without the scheme.

@@ -9,6 +9,7 @@
 #include "shell_handlers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -184,12 +185,13 @@ TEST_F(MainWindowTest, QueryTrimsBlanksAndIdeographicSpaces) {
     struct Case {
         QString typed;
         QString shown;
+        std::string sent; // what cannot stand in an address goes as %XX
     };
     const Case cases[] = {
-        {utf8("  ST 99  "), utf8("ST 99")},
-        {utf8("\u3000\u300012\u3000 "), utf8("12")},
-        {utf8("\t7 "), utf8("\t7")},
-        {utf8("   "), utf8("")}, // passes the emptiness test, goes on as the empty number
+        {utf8("  ST 99  "), utf8("ST 99"), "ST%2099"},
+        {utf8("\u3000\u300012\u3000 "), utf8("12"), "12"},
+        {utf8("\t7 "), utf8("\t7"), "%097"},
+        {utf8("   "), utf8(""), ""}, // passes the emptiness test, goes on as the empty number
     };
     tick(2);
     for (const Case& test : cases) {
@@ -198,8 +200,7 @@ TEST_F(MainWindowTest, QueryTrimsBlanksAndIdeographicSpaces) {
         QTest::mouseClick(query_button(), Qt::LeftButton);
         EXPECT_EQ(number_box()->text(), test.shown);
         ASSERT_EQ(pane->navigations.size(), 1u);
-        EXPECT_EQ(pane->navigations[0],
-                  config().sto_query_url + "/result.aspx?wen=" + to_local(test.shown));
+        EXPECT_EQ(pane->navigations[0], config().sto_query_url + "/result.aspx?wen=" + test.sent);
         pane->finish_load();
     }
     EXPECT_TRUE(messages->messages.empty());
@@ -229,6 +230,28 @@ TEST_F(MainWindowTest, QueryExplainsWhatIsMissing) {
     EXPECT_EQ(messages->messages[2].text, "请选择欲查询的快递公司！");
     EXPECT_TRUE(query_button()->isEnabled());
     EXPECT_EQ(pane->navigations.size(), 1u) << "only the welcome page";
+}
+
+TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const int saved_before = main_control<QTableWidget>("超级列表框1")->rowCount();
+    number_box()->setText(QStringLiteral("55"));
+    couriers()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), couriers());
+    EXPECT_EQ(couriers()->currentRow(), -1);
+
+    QTest::mouseClick(query_button(), Qt::LeftButton);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0].text, "请选择欲查询的快递公司！");
+    EXPECT_EQ(main_control<QTableWidget>("超级列表框1")->rowCount(), saved_before)
+        << "nothing saved with a courier the user never chose";
+
+    // The arrow keys highlight a row, and that one is the choice.
+    couriers()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(couriers(), Qt::Key_Down);
+    EXPECT_EQ(couriers()->currentRow(), 0);
+    EXPECT_TRUE(couriers()->item(0)->isSelected());
 }
 
 TEST_F(MainWindowTest, MenuQueryRunsWhileTheButtonIsDisabled) {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <stdexcept>
@@ -152,7 +153,20 @@ void RawHttpServer::serve_connection(int connection) {
         requests_.push_back(request);
     }
     const ScriptedReply reply = responder_(request);
-    send_all(connection, reply.bytes);
+    if (reply.trickle.count() > 0) {
+        for (std::size_t i = 0; i < reply.bytes.size() && !stopping_; ++i) {
+            if (::send(connection, reply.bytes.data() + i, 1, MSG_NOSIGNAL) != 1) {
+                return; // the client has gone
+            }
+            // Short naps, so that stopping the server is not held up.
+            for (auto left = reply.trickle; left.count() > 0 && !stopping_;
+                 left -= std::chrono::milliseconds(poll_ms)) {
+                std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(poll_ms)));
+            }
+        }
+    } else {
+        send_all(connection, reply.bytes);
+    }
     if (!reply.stall_after) {
         ::shutdown(connection, SHUT_WR);
     }

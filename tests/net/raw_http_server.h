@@ -33,6 +33,9 @@ struct ScriptedReply {
     // Keep the connection open without sending anything more until the
     // client goes away or the server stops.
     bool stall_after = false;
+    // Above zero: `bytes` go out one at a time, this long apart, as a server
+    // that keeps a connection alive without ever finishing would send them.
+    std::chrono::milliseconds trickle{0};
 };
 
 class RawHttpServer {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "request_text.h"
 #include "web_request.h"
 
 namespace kesvane {
@@ -43,6 +44,44 @@ INSTANTIATE_TEST_SUITE_P(
                      "/api?id=K&com=ems&nu=A&B"},
         // The bytes of a double-byte character are not letters to lower.
         DivisionCase{"http://\x81\x41Z/x", "\x81\x41z", 80, "/x"}, DivisionCase{"", "", 80, "/"}));
+
+} // namespace
+} // namespace kesvane
+
+namespace kesvane {
+namespace {
+
+// The one encoder for typed numbers, on the program's own request lines and
+// in the pane's addresses.
+TEST(AddressEncoder, EscapesOnlyWhatCannotStandWhereItGoes) {
+    struct Case {
+        std::string typed;
+        std::string request_line;
+        std::string pane;
+    };
+    const Case cases[] = {
+        {"1234567890", "1234567890", "1234567890"},
+        {"A#B", "A%23B", "A%23B"},
+        {"A B#C", "A%20B%23C", "A%20B%23C"},
+        {"1&2=3?/;:@+$,", "1&2=3?/;:@+$,", "1&2=3?/;:@+$,"},
+        {"\t\r\n\x7F", "%09%0D%0A%7F", "%09%0D%0A%7F"},
+        // GBK bytes of 查询: raw on the program's own requests only.
+        {"\xB2\xE9\xD1\xAF", "\xB2\xE9\xD1\xAF", "%B2%E9%D1%AF"},
+        // "%" as typed; for the pane only where a URL parser keeps it.
+        {"A%41", "A%41", "A%2541"},
+        {"A%e6%9F", "A%e6%9F", "A%e6%9F"},
+        {"A%2D%7e", "A%2D%7e", "A%252D%257e"},
+        {"50%", "50%", "50%25"},
+        {"%zz%4", "%zz%4", "%25zz%254"},
+        {"\"<>\\^`{|}", "\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+        {"'()*!~._-", "'()*!~._-", "'()*!~._-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escape_address(c.typed, AddressUse::request_line), c.request_line) << c.typed;
+        EXPECT_EQ(escape_for_request_line(c.typed), c.request_line) << c.typed;
+        EXPECT_EQ(escape_address(c.typed, AddressUse::pane), c.pane) << c.typed;
+    }
+}
 
 } // namespace
 } // namespace kesvane

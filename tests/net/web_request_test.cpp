@@ -289,6 +289,30 @@ TEST(WebRequest, StalledReplyEndsByTheTimeoutWithWhatArrived) {
     }
 }
 
+TEST(WebRequest, TricklingReplyEndsAtTheDeadlineWithWhatArrived) {
+    // A byte every 10 ms never trips the stall limit; the deadline ends it.
+    const std::string sent =
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(100000, 'x');
+    RawHttpServer server([&](const RecordedRequest&) {
+        return ScriptedReply{sent, true, std::chrono::milliseconds(10)};
+    });
+    RequestControl control = quick_control();
+    control.deadline = std::chrono::milliseconds(2000);
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::string result =
+        web_request(server.url(), "", std::nullopt, "", "", nullptr, control);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+
+    EXPECT_GE(took.count(), 1900);
+    EXPECT_LT(took.count(), 4000);
+    EXPECT_FALSE(result.empty()) << "the bytes that came are kept";
+    EXPECT_EQ(result, std::string(result.size(), 'x'));
+    EXPECT_EQ(RequestControl{}.deadline, std::chrono::milliseconds(60000));
+    EXPECT_EQ(RequestControl{}.max_body_bytes, 4u * 1024u * 1024u);
+}
+
 TEST(WebRequest, CancelFromAnotherThreadEndsAStalledCallAtOnce) {
     RawHttpServer server([](const RecordedRequest&) {
         return ScriptedReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart", true};

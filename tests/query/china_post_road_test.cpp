@@ -353,7 +353,8 @@ TEST_F(ChinaPostRoadTest, NothingElseRunsUntilTheQueryHandlerIsOver) {
 
     // Halfway through the post: an update check whose answer comes back
     // during the post, work handed over from another thread, and a request
-    // to close the window.
+    // to close another window. (Closing the main window ends the post
+    // instead: the program is ending.)
     bool handler_over = false;
     bool handed_over_ran_inside = false;
     bool handed_over_ran = false;
@@ -371,19 +372,22 @@ TEST_F(ChinaPostRoadTest, NothingElseRunsUntilTheQueryHandlerIsOver) {
                 Qt::QueuedConnection);
         }).detach();
     });
-    QTimer::singleShot(
-        500, [&] { QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent); });
+    QWidget other;
+    other.show();
+    QTimer::singleShot(500,
+                       [&] { QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent); });
 
     QTest::mouseClick(query_button(), Qt::LeftButton);
     handler_over = true;
     EXPECT_TRUE(messages->messages.empty());
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(other.isVisible());
     EXPECT_FALSE(handed_over_ran);
     const std::string page = read_file(run_dir->report_file());
     EXPECT_NE(page.find(gbk("邮件号码：1234567890")), std::string::npos);
 
     // Afterwards, in the order they came.
-    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(wait_until([&] { return !other.isVisible(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(handed_over_ran);
     EXPECT_FALSE(handed_over_ran_inside);
     ASSERT_TRUE(wait_until([&] { return !messages->messages.empty(); }, 5000));

@@ -1,0 +1,387 @@
+// The three query roads against odd numbers, slow and hostile sites: a newer
+// query always wins, numbers reach the servers as typed, report pages run
+// nothing, and a China Post post never holds the program. The real browser
+// pane, the main window, the stand-in sites and scripted servers.
+#include "config.h"
+#include "gbk_codec.h"
+#include "gui_exchange.h"
+#include "main_window.h"
+#include "message_recorder.h"
+#include "raw_http_server.h"
+#include "report_page.h"
+#include "standin_sites.h"
+#include "temp_run_dir.h"
+#include "update_check.h"
+#include "wait.h"
+#include "web_engine_pane.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include "browser_helpers.h"
+
+#include <chrono>
+#include <iostream>
+
+namespace kesvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kZhongtong = 0;
+constexpr int kSto = 2;
+constexpr int kShunfeng = 6;
+constexpr int kChinaPost = 22;
+
+class QueryRoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(start_standin_sites(sites));
+        run_dir = std::make_unique<TempRunDir>();
+        messages = std::make_unique<MessageRecorder>();
+        window = new MainWindow(std::make_unique<WebEnginePane>());
+        pane = static_cast<WebEnginePane*>(&window->pane());
+        QObject::connect(pane->view(), &QWebEngineView::loadFinished, [this] { ++loads; });
+        window->show();
+        ASSERT_TRUE(wait_until([&] { return loads > 0; }, 15000)); // the welcome page
+        sites.clear_requests();
+    }
+
+    void TearDown() override {
+        held_exchange_limits() = RequestControl{};
+        delete window;
+        messages.reset();
+        run_dir.reset();
+        sites.stop();
+    }
+
+    QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
+    QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
+    QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
+    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
+
+    bool wait_for_load(int timeout_ms = 15000) const {
+        return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
+    }
+
+    // Waits until the page of the query just started has loaded.
+    bool wait_for_page(int loads_before, const QString& scheme) const {
+        return wait_until(
+            [&] { return loads > loads_before && pane->view()->url().scheme() == scheme; }, 15000);
+    }
+
+    // Only `index` ticked, and current.
+    void choose(int index) const {
+        for (int i = 0; i < couriers()->count(); ++i) {
+            couriers()->item(i)->setCheckState(i == index ? Qt::Checked : Qt::Unchecked);
+        }
+        couriers()->setCurrentRow(index);
+    }
+
+    void type_number(const char* utf8) const { number_box()->setText(QString::fromUtf8(utf8)); }
+
+    void press_query() const { QTest::mouseClick(query_button(), Qt::LeftButton); }
+    void menu_query() const { window->menu_item("查询(&C)")->trigger(); }
+
+    // A fresh China Post captcha, typed into its box.
+    void type_captcha() {
+        QTest::mouseClick(main_control<QPushButton>("刷新验证码"), Qt::LeftButton);
+        captcha_box()->setText(QString::fromStdString(sites.last_captcha_code()));
+    }
+
+    std::string report_bytes() const { return read_file(run_dir->report_file()); }
+    QString page_text() const { return testing::page_text(*pane); }
+
+    void point_site_at(const char* name, const std::string& url) {
+        ::setenv(name, url.c_str(), 1);
+        reload_config();
+    }
+
+    StandinSites sites;
+    std::unique_ptr<TempRunDir> run_dir;
+    std::unique_ptr<MessageRecorder> messages;
+    MainWindow* window = nullptr;
+    WebEnginePane* pane = nullptr;
+    int loads = 0;
+};
+
+const QString kHttp = QStringLiteral("http");
+const QString kLocal = QStringLiteral("kesvane-page");
+
+// --- a newer query always wins ---------------------------------------------
+
+TEST_F(QueryRoadsTest, SlowApiAnswerNeverReplacesALaterPageQueryFromTheMenu) {
+    sites.set_api_delay(2500);
+    choose(kZhongtong);
+    type_number("1234567890");
+    press_query();
+    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
+
+    choose(kSto);
+    type_number("268123456789");
+    const int before = loads;
+    menu_query();
+    ASSERT_TRUE(wait_for_page(before, kHttp));
+    ASSERT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
+
+    QTest::qWait(3500); // the API answer has come by now
+    EXPECT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
+    EXPECT_TRUE(page_text().contains(QStringLiteral("268123456789")));
+    EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));
+}
+
+TEST_F(QueryRoadsTest, SlowApiAnswerNeverReplacesALaterChinaPostPage) {
+    sites.set_api_delay(2500);
+    choose(kZhongtong);
+    type_number("1234567890");
+    press_query();
+    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
+
+    choose(kChinaPost);
+    type_captcha();
+    type_number("EA123456789CN");
+    const int before = loads;
+    menu_query();
+    ASSERT_TRUE(wait_for_page(before, kLocal));
+    const std::string china_post_page = report_bytes();
+    ASSERT_NE(china_post_page.find("EA123456789CN"), std::string::npos);
+
+    QTest::qWait(3500);
+    EXPECT_EQ(report_bytes(), china_post_page);
+    EXPECT_TRUE(page_text().contains(QStringLiteral("EA123456789CN")));
+    EXPECT_FALSE(page_text().contains(QString::fromUtf8("已签收")));
+}
+
+TEST_F(QueryRoadsTest, StopThatEndsAnUpdateCheckStillDropsTheEarlierQuery) {
+    sites.set_api_delay(2500);
+    choose(kZhongtong);
+    type_number("1234567890");
+    press_query();
+    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
+
+    // The update check takes worker_slot; Stop ends it, not the query.
+    start_update_check();
+    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    sites.set_api_delay(0);
+    type_number("ZTO2012031501");
+    const int before = loads;
+    press_query();
+    ASSERT_TRUE(wait_for_page(before, kLocal));
+    const std::string page = report_bytes();
+
+    QTest::qWait(3500);
+    EXPECT_EQ(report_bytes(), page);
+    EXPECT_EQ(page.find(gbk("已签收")), std::string::npos);
+    EXPECT_FALSE(page_text().contains(QString::fromUtf8("已签收")));
+}
+
+// --- numbers go into addresses as typed --------------------------------------
+
+struct OddNumber {
+    const char* typed; // UTF-8, as in the number box
+    std::string api;   // after "nu=" on the program's own request line
+    std::string pane;  // after "wen=" / "postid=" as the browser sent it
+    std::string form;  // after "mailCode=" in the China Post form body
+};
+
+const OddNumber kOddNumbers[] = {
+    {"A#B", "A%23B", "A%23B", "A#B"},
+    {"A B#C", "A%20B%23C", "A%20B%23C", "A B#C"},
+    // A URL parser reads "%41" as "A"; the pane's address says "%" instead,
+    // so that the site still decodes the typed text.
+    {"A%41", "A%41", "A%2541", "A%41"},
+    {"查询", "\xB2\xE9\xD1\xAF", "%B2%E9%D1%AF", "查询"},
+    {"1&2", "1&2", "1&2", "1&2"},
+};
+
+TEST_F(QueryRoadsTest, OddNumbersReachEveryRoadAsTyped) {
+    for (const OddNumber& odd : kOddNumbers) {
+        SCOPED_TRACE(odd.typed);
+
+        sites.clear_requests();
+        choose(kZhongtong);
+        type_number(odd.typed);
+        int before = loads;
+        press_query();
+        const auto api = sites.wait_for_request("/api", 5s);
+        ASSERT_TRUE(api.has_value());
+        EXPECT_EQ(api->target, "/api?id=" + config().kuaidi100_api_key +
+                                   "&com=zhongtong&nu=" + odd.api + "&show=2&muti=1&order=desc");
+        ASSERT_TRUE(wait_for_page(before, kLocal));
+
+        sites.clear_requests();
+        choose(kSto);
+        type_number(odd.typed);
+        before = loads;
+        press_query();
+        // The browser's request needs the event loop: wait for the page first.
+        ASSERT_TRUE(wait_for_page(before, kHttp));
+        const auto sto = sites.wait_for_request("/result.aspx", 0ms);
+        ASSERT_TRUE(sto.has_value());
+        EXPECT_EQ(sto->target, "/result.aspx?wen=" + odd.pane);
+
+        sites.clear_requests();
+        choose(kShunfeng);
+        type_number(odd.typed);
+        before = loads;
+        press_query();
+        ASSERT_TRUE(wait_for_page(before, kHttp));
+        const auto sf = sites.wait_for_request("/wap_result.jsp", 0ms);
+        ASSERT_TRUE(sf.has_value());
+        EXPECT_EQ(sf->target, "/wap_result.jsp?rand=36739&id=shunfeng&fromWeb=null&sessionid=" +
+                                  config().kuaidi100_sessionid + "&postid=" + odd.pane +
+                                  "&sub=%E6%9F%A5%E8%AF%A2");
+
+        choose(kChinaPost);
+        type_captcha();
+        sites.clear_requests();
+        type_number(odd.typed);
+        before = loads;
+        press_query();
+        const auto form = sites.wait_for_request("/queryMail.do", 5s);
+        ASSERT_TRUE(form.has_value());
+        EXPECT_EQ(form->body, std::string("action=getBatchMailTrace&isin=1&mailCode=") + odd.form +
+                                  "&code=" + sites.last_captcha_code());
+        ASSERT_TRUE(wait_for_page(before, kLocal));
+    }
+}
+
+// --- report pages are confined ----------------------------------------------
+
+TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
+    RawHttpServer hostile(
+        [](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", "")}; });
+    const std::string leak = hostile.url("/leak");
+    const std::string script = "<script>document.title='scripted';fetch('" + leak +
+                               "?fetch');"
+                               "new WebSocket('" +
+                               "ws://127.0.0.1:" + std::to_string(hostile.port()) +
+                               "/socket');document.title += location.href;</script>";
+    const std::string reply =
+        "<html><head><title>plain</title>" + script + "<link rel=\"stylesheet\" href=\"" + leak +
+        "?style\">"
+        "</head><body><p style=\"color:red\">history</p>"
+        "<img src=\"" +
+        leak + "?picture\"><iframe src=\"" + leak + "?frame\"></iframe></body></html>";
+    RawHttpServer api([&](const RecordedRequest& request) {
+        if (request.request_line().find(" /api?") != std::string::npos) {
+            return ScriptedReply{reply_text("200 OK", reply)};
+        }
+        return ScriptedReply{reply_text("200 OK", "<html><head><title>courier</title></head>"
+                                                  "<body>" +
+                                                      script + "</body></html>")};
+    });
+    point_site_at("KESVANE_KUAIDI100_API_URL", api.url(""));
+
+    choose(kZhongtong);
+    type_number("1234567890");
+    const int before = loads;
+    press_query();
+    ASSERT_TRUE(wait_for_page(before, kLocal));
+    QTest::qWait(1000);
+    EXPECT_EQ(pane->view()->title(), QStringLiteral("plain"));
+    EXPECT_TRUE(page_text().contains(QStringLiteral("history")));
+    EXPECT_TRUE(page_text().contains(QStringLiteral("Powered by Kesvane")));
+    EXPECT_TRUE(hostile.requests().empty()) << hostile.requests().front().request_line();
+    EXPECT_NE(report_bytes().find(script), std::string::npos) << "the file keeps its bytes";
+
+    // A courier page from the network runs its script as before.
+    pane->navigate(api.url("/courier"));
+    ASSERT_TRUE(
+        wait_until([&] { return pane->view()->title().startsWith(QStringLiteral("scripted")); }));
+}
+
+// --- the China Post post cannot hold the program ------------------------------
+
+// A China Post site whose form answer trickles in a byte at a time.
+class TricklingChinaPost {
+public:
+    TricklingChinaPost()
+        : server_([](const RecordedRequest& request) {
+              if (request.request_line().starts_with("POST ")) {
+                  return ScriptedReply{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                           std::string(99000, 'x'),
+                                       true, std::chrono::milliseconds(200)};
+              }
+              return ScriptedReply{reply_text("200 OK", "")}; // no picture
+          }) {}
+
+    std::string url() const { return server_.url(""); }
+    bool posted() const {
+        for (const RecordedRequest& request : server_.requests()) {
+            if (request.request_line().starts_with("POST ")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    RawHttpServer server_;
+};
+
+TEST_F(QueryRoadsTest, ClosingTheWindowEndsATricklingPostAtOnce) {
+    write_file(run_dir->report_file(), "earlier page");
+    TricklingChinaPost site;
+    point_site_at("KESVANE_CHINA_POST_SITE_URL", site.url());
+    choose(kChinaPost);
+    captcha_box()->setText(QStringLiteral("ABCD"));
+    type_number("EA123456789CN");
+
+    bool busy_pointer = false;
+    QElapsedTimer clock;
+    QTimer::singleShot(800, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busy_pointer = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+        clock.start();
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+    });
+    press_query();
+    const qint64 after_close = clock.elapsed();
+    std::cout << "the post ended " << after_close << " ms after the close\n";
+
+    EXPECT_TRUE(site.posted());
+    EXPECT_TRUE(busy_pointer);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_LT(after_close, 1000);
+    EXPECT_EQ(report_bytes(), "earlier page") << "nothing written for an abandoned post";
+
+    // The close comes afterwards and runs the shutdown.
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 2000));
+    EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));
+}
+
+TEST_F(QueryRoadsTest, TricklingPostEndsAtTheDeadline) {
+    TricklingChinaPost site;
+    point_site_at("KESVANE_CHINA_POST_SITE_URL", site.url());
+    held_exchange_limits().deadline = std::chrono::milliseconds(1500);
+    choose(kChinaPost);
+    captcha_box()->setText(QStringLiteral("ABCD"));
+    type_number("EA123456789CN");
+
+    QElapsedTimer clock;
+    clock.start();
+    press_query();
+    const qint64 took = clock.elapsed();
+    std::cout << "the trickling post ended after " << took << " ms\n";
+    EXPECT_GE(took, 1400);
+    EXPECT_LT(took, 5000);
+    // An unfinished reply counts as no reply: header and footer only.
+    ASSERT_TRUE(wait_for_page(0, kLocal));
+    EXPECT_EQ(report_bytes().find("xxx"), std::string::npos);
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace
+} // namespace kesvane::testing
