@@ -40,6 +40,12 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
+        // A report page may only be left by the program or by a click: a
+        // refresh tag in a reply must not carry the pane off on its own.
+        if (is_local_page(this->url()) &&
+            (type == NavigationTypeRedirect || type == NavigationTypeOther)) {
+            return false;
+        }
         if (main_frame) {
             allow_scripts_for(this, url);
         }

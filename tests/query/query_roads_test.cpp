@@ -269,7 +269,8 @@ TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
                                "ws://127.0.0.1:" + std::to_string(hostile.port()) +
                                "/socket');document.title += location.href;</script>";
     const std::string reply =
-        "<html><head><title>plain</title>" + script + "<link rel=\"stylesheet\" href=\"" + leak +
+        "<html><head><title>plain</title>" + script + "<meta http-equiv=\"refresh\" content=\"0;url=" +
+        leak + "?refresh\"><link rel=\"stylesheet\" href=\"" + leak +
         "?style\">"
         "</head><body><p style=\"color:red\">history</p>"
         "<img src=\"" +
