@@ -83,8 +83,13 @@ void OuterSizeKeeper::keep() {
         put_back_.stop();
         return;
     }
-    // A new frame around a window of the size set last is no user's doing.
-    put_back_.start(window_->size() == last_set_ ? 0 : kSettleMilliseconds);
+    if (window_->size() == last_set_) {
+        // A new frame around a window of the size set last is no user's
+        // doing; fitting it at once spares the user a second resize later.
+        put_back();
+        return;
+    }
+    put_back_.start(kSettleMilliseconds);
 }
 
 void OuterSizeKeeper::put_back() {
