@@ -1,10 +1,13 @@
 #include "form.h"
 
 #include "gbk_limit_validator.h"
+#include "keep_selection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +30,8 @@ QWidget* make_control(const ControlSpec& spec, QWidget* client) {
         return label;
     }
     case ControlKind::Edit: {
-        auto* edit = new QLineEdit(text, client);
+        auto* edit = (spec.options & kKeepSelection) ? new SelectionKeepingEdit(text, client)
+                                                     : new QLineEdit(text, client);
         if (spec.options & kCentred) {
             edit->setAlignment(Qt::AlignCenter);
         }
@@ -132,6 +136,18 @@ QString song_font_family() {
     return family;
 }
 
+void fit_text_to_width(QLabel* label) {
+    QFont font = label->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    while (pixels > 6 && QFontMetrics(font).horizontalAdvance(label->text()) > room) {
+        font.setPixelSize(--pixels);
+    }
+    if (font != label->font()) {
+        label->setFont(font);
+    }
+}
+
 void build_form(QWidget* client, std::span<const ControlSpec> controls) {
     QWidget* previous_tab_stop = nullptr;
     std::vector<QWidget*> group_boxes;
@@ -151,8 +167,11 @@ void build_form(QWidget* client, std::span<const ControlSpec> controls) {
                 QWidget::setTabOrder(previous_tab_stop, widget);
             }
             previous_tab_stop = widget;
-        } else if (spec.kind == ControlKind::Button) {
-            // A button outside the tab order takes no focus at all.
+        } else if (spec.kind == ControlKind::Button || spec.kind == ControlKind::Label ||
+                   spec.kind == ControlKind::GroupBox || spec.kind == ControlKind::PictureBox) {
+            // A button outside the tab order takes no focus at all, and what
+            // takes no input never does: a click on a label leaves the
+            // cursor where the user was typing.
             widget->setFocusPolicy(Qt::NoFocus);
         } else if (spec.kind != ControlKind::Placeholder) {
             // Edit boxes and lists outside the tab order still take the focus on a click.

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+class QLabel;
+
 namespace kesvane {
 
 enum class ControlKind {
@@ -56,6 +58,10 @@ void build_form(QWidget* client, std::span<const ControlSpec> controls);
 
 // The 宋体 family where the system has it, else an installed CJK font.
 QString song_font_family();
+
+// Makes the label's font smaller, a pixel at a time, until its one-line text
+// fits its width; a text that fits already keeps the font.
+void fit_text_to_width(QLabel* label);
 
 // A control of a window by its name; nullptr when there is none.
 template <class T> T* find_control(const QObject* window, const char* name) {

@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "courier_list_focus.h"
 #include "main_window_layout.h"
+#include "outer_size.h"
 #include "pane_operations.h"
 #include "program_values.h"
 #include "resources_init.h"
@@ -175,6 +176,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane) : pane_(std::move(pane)
     auto* credit = new QLabel(QString::fromUtf8(status_credit_text()), status);
     credit->setObjectName(QStringLiteral("status_part_0"));
     credit->setFixedWidth(kStatusCreditWidth);
+    fit_text_to_width(credit); // the part is narrow; a large desktop font would clip the text
     auto* status_text = new QLabel(status);
     status_text->setObjectName(QStringLiteral("status_part_1"));
     status_text->setMinimumWidth(1);
@@ -186,8 +188,8 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane) : pane_(std::move(pane)
     wire_events();
     make_main_window_accessible(client, saved_list_popup_);
 
-    resize(kMainWindowWidth, kMainWindowHeight);
-    setFixedSize(kMainWindowWidth, kMainWindowHeight);
+    new OuterSizeKeeper(this, QSize(kMainWindowWidth, kMainWindowHeight),
+                        OuterSizeKeeper::Resizing::MaximiseOnly);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(kMainWindowWidth / 2, kMainWindowHeight / 2));
@@ -337,7 +339,7 @@ void MainWindow::shut_down() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    const QSize outer = frameGeometry().size();
+    const QSize outer = outer_size(this);
     const PaneLayout layout = layout_for_window_size(outer.width(), outer.height());
     QWidget* browser = pane_->widget();
     auto* group = findChild<QWidget*>(QString::fromUtf8("分组框2"));
@@ -347,21 +349,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     browser->resize(browser->width(), std::max(0, layout.pane_height));
     group->resize(std::max(0, layout.group_width), group->height());
     group->resize(group->width(), std::max(0, layout.group_height));
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) {
-        return;
-    }
-    // A fixed frame that can still be maximised: the size is free only while
-    // the window is maximised.
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else {
-        setFixedSize(kMainWindowWidth, kMainWindowHeight);
-    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

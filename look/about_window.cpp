@@ -1,6 +1,7 @@
 #include "about_window.h"
 
 #include "config.h"
+#include "outer_size.h"
 #include "program_values.h"
 #include "resources_init.h"
 
@@ -114,13 +115,16 @@ void show_about_title(QDialog* window) {
 }
 
 QDialog* create_about_window() {
-    auto* window = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // An ordinary top-level window, not a dialog: window managers and task
+    // bars leave a dialog (always transient for some other window) out of
+    // the task bar. The modality comes from the window itself.
+    auto* window = new QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window->setObjectName(QStringLiteral("about_window"));
     window->setWindowTitle(QString::fromUtf8("关于Kesvane"));
     window->setWindowIcon(QIcon(QStringLiteral(":/kesvane/kesvane-128.png")));
     window->setWindowModality(Qt::ApplicationModal);
-    window->setFixedSize(kAboutWidth, kAboutHeight);
+    new OuterSizeKeeper(window, QSize(kAboutWidth, kAboutHeight), OuterSizeKeeper::Resizing::Fixed);
     build_form(window, about_window_controls());
 
     auto* title = find_control<QLabel>(window, "标签3");

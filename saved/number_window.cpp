@@ -1,5 +1,6 @@
 #include "number_window.h"
 
+#include "outer_size.h"
 #include "qt_text.h"
 
 #include <QAbstractItemDelegate>
@@ -95,7 +96,8 @@ QDialog* create_number_window(NumberWindowKind kind) {
     window->setWindowTitle(QString::fromUtf8(add ? "添加快递单号" : "编辑快递单号"));
     window->setWindowIcon(QIcon(QStringLiteral(":/kesvane/kesvane-128.png")));
     window->setWindowModality(Qt::ApplicationModal);
-    window->setFixedSize(kNumberWindowWidth, kNumberWindowHeight);
+    new OuterSizeKeeper(window, QSize(kNumberWindowWidth, kNumberWindowHeight),
+                        OuterSizeKeeper::Resizing::Fixed);
     build_form(window, number_window_controls(kind));
 
     auto* choices = find_control<QComboBox>(window, "组合框1");

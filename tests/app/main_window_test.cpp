@@ -4,6 +4,8 @@
 #include "addresses.h"
 #include "catalogue.h"
 #include "config.h"
+#include "main_window_layout.h"
+#include "outer_size.h"
 #include "pane_operations.h"
 #include "report_page.h"
 #include "shell_handlers.h"
@@ -11,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -283,17 +287,95 @@ TEST_F(MainWindowTest, LayoutRuleFollowsTheOuterSize) {
 
     auto* browser = main_control<QWidget>("互联网浏览器1");
     auto* group = main_control<QGroupBox>("分组框2");
-    const QSize outer = window->frameGeometry().size();
+    ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
+    const QSize outer = outer_size(window);
     EXPECT_EQ(browser->size(), QSize(outer.width() - 320, outer.height() - 110));
     EXPECT_EQ(group->size(), QSize(outer.width() - 305, outer.height() - 85));
 
     window->showMaximized();
-    ASSERT_TRUE(wait_until([&] { return window->frameGeometry().width() > 861; }, 3000));
-    const QSize maximized = window->frameGeometry().size();
+    // The test screen is 800 x 800: the window becomes narrower and taller.
+    ASSERT_TRUE(wait_until(
+        [&] { return outer_size(window) == window->screen()->availableGeometry().size(); }, 3000));
+    const QSize maximized = outer_size(window);
     EXPECT_EQ(browser->size(), QSize(maximized.width() - 320, maximized.height() - 110));
     EXPECT_EQ(group->size(), QSize(maximized.width() - 305, maximized.height() - 85));
     EXPECT_EQ(browser->pos(), QPoint(296, 24));
     EXPECT_EQ(main_control<QWidget>("超级列表框1")->geometry(), QRect(9, 247, 271, 265));
+
+    // Restoring shrinks them again.
+    window->showNormal();
+    ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
+    EXPECT_EQ(browser->size(), QSize(541, 481));
+    EXPECT_EQ(group->size(), QSize(556, 506));
+}
+
+// Window managers offer Maximize only to windows they may resize, so the
+// window must not pin its size with equal limits; a size nobody maximised
+// it to (a border drag) is put back instead.
+TEST_F(MainWindowTest, OffersMaximizeYetKeepsItsSizeOutsideIt) {
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The outer size is the designed one, whatever frame the platform reports.
+    ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
+    window->resize(1000, 700);
+    ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
+    EXPECT_EQ(main_control<QWidget>("互联网浏览器1")->size(), QSize(541, 481));
+}
+
+TEST_F(MainWindowTest, OnlyControlsThatTakeInputTakeTheFocus) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const ControlSpec& spec : main_window_controls()) {
+        const bool passive = spec.kind == ControlKind::Label ||
+                             spec.kind == ControlKind::GroupBox ||
+                             spec.kind == ControlKind::PictureBox;
+        if (!passive) {
+            continue;
+        }
+        SCOPED_TRACE(spec.name);
+        auto* control = main_control<QWidget>(spec.name);
+        EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
+        number_box()->setFocus();
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_EQ(QApplication::focusWidget(), number_box());
+    }
+}
+
+TEST_F(MainWindowTest, NumberBoxKeepsItsSelectionTheCaptchaBoxDoesNot) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    number_box()->setText(QStringLiteral("AB12345"));
+    number_box()->setFocus();
+    number_box()->setSelection(5, -3); // backwards: the cursor stands at 2
+    captcha_box()->setFocus();
+    EXPECT_EQ(number_box()->selectedText(), QStringLiteral("123"));
+    EXPECT_EQ(number_box()->cursorPosition(), 2);
+
+    captcha_box()->setText(QStringLiteral("AB12"));
+    captcha_box()->selectAll();
+    number_box()->setFocus();
+    EXPECT_FALSE(captcha_box()->hasSelectedText());
+}
+
+// The credit fits its part even under a large desktop font.
+TEST(StatusCreditTest, FitsItsPartInFull) {
+    const QFont desktop = QApplication::font();
+    for (const int pixels : {12, 16, 20}) {
+        SCOPED_TRACE(pixels);
+        QFont font = desktop;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        TempRunDir run_dir;
+        MessageRecorder messages;
+        MainWindow window(std::make_unique<RecordingPane>());
+        auto* credit = window.findChild<QLabel*>(QStringLiteral("status_part_0"));
+        ASSERT_NE(credit, nullptr);
+        EXPECT_EQ(credit->text(), utf8("Kesvane 快递查询"));
+        EXPECT_EQ(credit->width(), 100);
+        EXPECT_LE(credit->fontMetrics().horizontalAdvance(credit->text()),
+                  credit->contentsRect().width());
+    }
+    QApplication::setFont(desktop);
 }
 
 TEST_F(MainWindowTest, MenuBarShowsThreeEntriesAndKeepsThePopupHidden) {

@@ -120,6 +120,9 @@ TEST_F(AboutTest, IsAFixedModalWindowWithACloseBoxOnly) {
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(window->parentWidget(), nullptr); // a task-bar button of its own
+    // A dialog would be made transient for another window, and task bars
+    // leave transient windows out.
+    EXPECT_EQ(window->windowType(), Qt::Window);
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);

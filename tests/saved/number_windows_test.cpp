@@ -4,6 +4,7 @@
 
 #include "edit_windows.h"
 #include "form.h"
+#include "outer_size.h"
 
 #include "gbk_codec.h"
 #include "qt_text.h"
@@ -53,7 +54,7 @@ TEST_F(NumberWindowTest, AddWindowIsLaidOutAsDesigned) {
         checked = true;
         EXPECT_EQ(add, open_number_window());
         EXPECT_EQ(add->windowTitle(), utf8("添加快递单号"));
-        EXPECT_EQ(add->size(), QSize(277, 166));
+        EXPECT_EQ(outer_size(add), QSize(277, 166)); // frame included
         EXPECT_EQ(add->minimumSize(), add->maximumSize());
         EXPECT_EQ(add->windowModality(), Qt::ApplicationModal);
         EXPECT_FALSE(add->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -224,7 +225,7 @@ TEST_F(NumberWindowTest, DoubleClickEditsTheRowsOwnRecord) {
     store({{"1", "中通", "a"}, {"2", "中通", "b"}, {"3", "EMS", "c"}});
     answer_modal_window([&](QDialog* edit) {
         EXPECT_EQ(edit->windowTitle(), utf8("编辑快递单号"));
-        EXPECT_EQ(edit->size(), QSize(277, 166));
+        EXPECT_EQ(outer_size(edit), QSize(277, 166)); // frame included
         EXPECT_TRUE(button_of(edit, "编辑按钮")->isDefault());
         EXPECT_EQ(button_of(edit, "编辑按钮")->text(), utf8("编辑(&E)"));
         EXPECT_EQ(number_of(edit)->text(), QStringLiteral("3"));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 #include <QThread>
+#include <QWidget>
 
 namespace skivra {
 
@@ -72,6 +73,15 @@ Result LookKeeper::detach() {
     app->setStyleSheet(QString());
     QApplication::setStyle(original); // the application owns it again
     QApplication::setPalette(original_palette_);
+    // The application passes a palette change on only to the widgets it
+    // does not count as styled by a sheet at that moment; one that the sheet
+    // has only just let go of (the menu bar, depending on the order in which
+    // the widgets happen to be visited) keeps the last skin's colours.
+    // Every widget looks its palette up again.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(widget, &change);
+    }
     if (!original_sheet_.isEmpty()) {
         app->setStyleSheet(original_sheet_);
     }
