@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "first_frame.h"
 #include "main_window_layout.h"
 #include "pane_operations.h"
 #include "program_values.h"
@@ -183,6 +184,9 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane) : pane_(std::move(pane)
         move(area.center() - QPoint(kMainWindowWidth / 2, kMainWindowHeight / 2));
     }
     start_up();
+    // The browser engine takes longer to start than the whole window takes
+    // to appear; the window is on screen and taking input meanwhile.
+    after_first_frame(this, [this] { pane_->create_browser(); });
 }
 
 MainWindow::~MainWindow() {
