@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QOpenGLContext>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -17,6 +18,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
+
+// QtGui's hook for the application-wide OpenGL context, the one QtWebEngine
+// uses; exported by Qt, declared in a private header only.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace kesvane {
 
@@ -56,6 +61,15 @@ void WebEnginePane::register_local_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+void WebEnginePane::defer_shared_gl_context() {
+    // The engine makes the context at application start only when none is
+    // set; an uncreated one is enough to hold the place.
+    if (QOpenGLContext::globalShareContext() == nullptr) {
+        qt_gl_set_global_share_context(new QOpenGLContext());
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
     area_ = new QWidget();
     QPalette white = area_->palette();
@@ -70,6 +84,10 @@ WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
 void WebEnginePane::create_browser() {
     if (view_) {
         return;
+    }
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared != nullptr && !shared->isValid()) {
+        shared->create();
     }
     view_ = new QWebEngineView(area_);
     // The view shows the area's white, not a grey of its own, until the

@@ -15,7 +15,7 @@ PACKAGES=(
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
     fonts-noto-cjk poppler-utils locales
 )
 
