@@ -42,7 +42,6 @@ void route_terminate_signals(QApplication& app) {
 
 int main(int argc, char* argv[]) {
     kesvane::WebEnginePane::register_local_scheme();
-    kesvane::WebEnginePane::defer_shared_gl_context();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kesvane"));
     route_terminate_signals(app);

@@ -7,7 +7,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
-#include <QOpenGLContext>
+#include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,10 +19,6 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
-
-// QtGui's hook for the application-wide OpenGL context, the one QtWebEngine
-// uses; exported by Qt, declared in a private header only.
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace kesvane {
 
@@ -61,15 +58,6 @@ void WebEnginePane::register_local_scheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-void WebEnginePane::defer_shared_gl_context() {
-    // The engine makes the context at application start only when none is
-    // set; an uncreated one is enough to hold the place.
-    if (QOpenGLContext::globalShareContext() == nullptr) {
-        qt_gl_set_global_share_context(new QOpenGLContext());
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
 WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
     area_ = new QWidget();
     QPalette white = area_->palette();
@@ -78,16 +66,22 @@ WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
     area_->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(area_);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The view draws through OpenGL. Qt re-creates a shown window's native
+    // window when the first such child joins it, which blanks the whole
+    // window for a moment; a hidden one from the start makes the window
+    // OpenGL-ready when it is first shown. Platforms without OpenGL windows
+    // (offscreen, minimal) cannot take one.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        auto* opengl_ready = new QOpenGLWidget(area_);
+        opengl_ready->hide();
+    }
 }
 
 // Creating the first page starts the browser engine and its processes.
 void WebEnginePane::create_browser() {
     if (view_) {
         return;
-    }
-    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (shared != nullptr && !shared->isValid()) {
-        shared->create();
     }
     view_ = new QWebEngineView(area_);
     // The view shows the area's white, not a grey of its own, until the

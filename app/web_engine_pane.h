@@ -27,13 +27,6 @@ public:
     // before the QApplication exists.
     static void register_local_scheme();
 
-    // Before the QApplication exists: reserves the application-wide OpenGL
-    // context that the engine shares, so that it is made when the browser
-    // is created rather than while the application starts. Without this
-    // call the engine makes it at application start, which works the same
-    // and costs the time before the first frame.
-    static void defer_shared_gl_context();
-
     QWidget* widget() override;
     void navigate(const std::string& target) override;
     void stop() override;

@@ -3,8 +3,8 @@
 //   plain Qt Widgets window of the same size with a line edit and a list;
 // - process start to the welcome page loaded, and memory, against a minimal
 //   QtWebEngine window loading the same page;
-// - for reference, Kesvane with its browser started before the window is
-//   shown (the way it started before the browser was deferred).
+// - for reference, Kesvane with its browser made before the window is shown
+//   (the way it started before the browser was deferred).
 //
 //   bench_first_frame [rounds]
 //
@@ -51,7 +51,6 @@ void report_loaded_and_quit() {
 
 int run_kesvane_child(int argc, char** argv, const char* run_dir, bool eager) {
     WebEnginePane::register_local_scheme();
-    WebEnginePane::defer_shared_gl_context();
     QApplication app(argc, argv);
     set_run_directory(run_dir);
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());

@@ -6,8 +6,6 @@
 
 int main(int argc, char** argv) {
     kesvane::WebEnginePane::register_local_scheme();
-    // As the program starts: the browser's OpenGL context comes with the browser.
-    kesvane::WebEnginePane::defer_shared_gl_context();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
