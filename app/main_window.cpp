@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "courier_list_focus.h"
+#include "first_frame.h"
 #include "main_window_layout.h"
 #include "outer_size.h"
 #include "pane_operations.h"
@@ -195,6 +196,9 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane) : pane_(std::move(pane)
         move(area.center() - QPoint(kMainWindowWidth / 2, kMainWindowHeight / 2));
     }
     start_up();
+    // The browser engine takes longer to start than the whole window takes
+    // to appear; the window is on screen and taking input meanwhile.
+    after_first_frame(this, [this] { pane_->create_browser(); });
 }
 
 MainWindow::~MainWindow() {

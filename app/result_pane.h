@@ -39,6 +39,13 @@ public:
     // happens before a document exists.
     virtual void command(int id) = 0;
 
+    // Brings up the browser behind the pane's area. Starting the browser
+    // engine costs more than building the whole window, so the window calls
+    // this once its first frame is on screen. Until then the area is blank
+    // white and only the last navigation asked for is kept; a second call
+    // does nothing.
+    virtual void create_browser() {}
+
 signals:
     void statusTextChanged(const QString& text);
     // Every finished, failed or halted load.

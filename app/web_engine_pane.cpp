@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -80,8 +82,37 @@ void WebEnginePane::register_local_scheme() {
 }
 
 WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
-    view_ = new QWebEngineView();
+    area_ = new QWidget();
+    QPalette white = area_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    area_->setPalette(white);
+    area_->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(area_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The view draws through OpenGL. Qt re-creates a shown window's native
+    // window when the first such child joins it, which blanks the whole
+    // window for a moment; a hidden one from the start makes the window
+    // OpenGL-ready when it is first shown. Platforms without OpenGL windows
+    // (offscreen, minimal) cannot take one.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+        auto* opengl_ready = new QOpenGLWidget(area_);
+        opengl_ready->hide();
+    }
+}
+
+// Creating the first page starts the browser engine and its processes.
+void WebEnginePane::create_browser() {
+    if (view_) {
+        return;
+    }
+    view_ = new QWebEngineView(area_);
+    // The view shows the area's white, not a grey of its own, until the
+    // page paints.
+    view_->setPalette(area_->palette());
+    view_->setAutoFillBackground(true);
     auto* page = new ResultPage(view_);
+    page->setBackgroundColor(Qt::white);
     view_->setPage(page);
     QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -103,19 +134,39 @@ WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
         has_document_ = true;
         emit downloadComplete();
     });
+
+    area_->layout()->addWidget(view_);
+    area_->layout()->activate();
+    area_->setFocusProxy(view_);
+    view_->show();
+    if (pending_) {
+        const std::string target = std::move(*pending_);
+        pending_.reset();
+        load(target);
+    }
 }
 
 WebEnginePane::~WebEnginePane() {
-    if (view_ && view_->parent() == nullptr) {
-        delete view_;
+    if (area_ && area_->parent() == nullptr) {
+        delete area_;
     }
 }
 
 QWidget* WebEnginePane::widget() {
-    return view_;
+    return area_;
 }
 
 void WebEnginePane::navigate(const std::string& target) {
+    if (!view_) {
+        // Only the last one would have been shown: an earlier load is
+        // abandoned by a later one.
+        pending_ = target;
+        return;
+    }
+    load(target);
+}
+
+void WebEnginePane::load(const std::string& target) {
     const QString text = to_qstring(target);
     if (looks_like_web_address(text)) {
         // Addresses come percent-encoded where they need it; strict parsing
@@ -137,6 +188,14 @@ void WebEnginePane::navigate(const std::string& target) {
 }
 
 void WebEnginePane::stop() {
+    if (!view_) {
+        // A halted load still reports its end, as the browser's own does.
+        if (pending_) {
+            pending_.reset();
+            QMetaObject::invokeMethod(this, &ResultPane::downloadComplete, Qt::QueuedConnection);
+        }
+        return;
+    }
     view_->stop();
 }
 
@@ -160,6 +219,11 @@ void WebEnginePane::command(int id) {
 }
 
 void WebEnginePane::print_to_pdf(const QString& path) {
+    if (!view_) {
+        QMetaObject::invokeMethod(
+            this, [this] { emit pdfPrinted(false); }, Qt::QueuedConnection);
+        return;
+    }
     QWebEnginePage* page = view_->page();
     connect(
         page, &QWebEnginePage::pdfPrintingFinished, this,

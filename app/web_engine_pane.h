@@ -7,6 +7,8 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QPrinter;
 
@@ -29,9 +31,11 @@ public:
     void navigate(const std::string& target) override;
     void stop() override;
     void command(int id) override;
+    void create_browser() override;
 
     // The shown document into a text PDF; `done` gets whether it worked.
     void print_to_pdf(const QString& path);
+    // nullptr until create_browser().
     QWebEngineView* view() const { return view_; }
 
 signals:
@@ -42,7 +46,14 @@ private:
     void print_preview();
     void page_setup();
 
+    void load(const std::string& target);
+
+    // The pane's place in the window: white, and the view's parent once the
+    // browser exists.
+    QPointer<QWidget> area_;
     QPointer<QWebEngineView> view_;
+    // The navigation asked for before the browser existed.
+    std::optional<std::string> pending_;
     LocalPageSchemeHandler* scheme_handler_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool has_document_ = false;

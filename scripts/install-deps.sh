@@ -17,7 +17,7 @@ PACKAGES=(
     libcsv-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
     fonts-noto-cjk poppler-utils locales
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )

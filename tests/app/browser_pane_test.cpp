@@ -9,7 +9,11 @@
 #include "wait.h"
 #include "web_engine_pane.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -66,6 +70,94 @@ TEST_F(BrowserPaneTest, WelcomePageLoadsAtStartAndGivesQueryBack) {
     EXPECT_TRUE(
         sites.wait_for_request("/soft/welcome.html", std::chrono::milliseconds(10000)).has_value());
     EXPECT_TRUE(page_text(*pane).contains(QStringLiteral("Kesvane")));
+}
+
+// The requests for one path the stand-in sites have received so far.
+size_t requests_for(const StandinSites& sites, const std::string& path) {
+    size_t count = 0;
+    for (const LoggedRequest& request : sites.requests()) {
+        count += request.path() == path ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(BrowserPaneTest, WelcomePageIsRequestedOnceWhenTheBrowserComesUp) {
+    open_window();
+    // The window is built and shown; the browser comes only after its first
+    // frame, so nothing of the engine exists yet.
+    ASSERT_EQ(pane->view(), nullptr);
+    query_button()->setEnabled(false);
+    ASSERT_TRUE(wait_until([&] { return pane->view() != nullptr; }));
+    ASSERT_TRUE(wait_for_load());
+    ASSERT_TRUE(
+        sites.wait_for_request("/soft/welcome.html", std::chrono::milliseconds(10000)).has_value());
+    wait_until([] { return false; }, 500);
+    EXPECT_EQ(requests_for(sites, "/soft/welcome.html"), 1u);
+    EXPECT_EQ(pane->view()->parentWidget(), main_control<QWidget>("互联网浏览器1"));
+}
+
+TEST_F(BrowserPaneTest, PaneAreaIsWhiteBeforeTheBrowserExists) {
+    open_window();
+    ASSERT_EQ(pane->view(), nullptr);
+    auto* area = main_control<QWidget>("互联网浏览器1");
+    const QImage shot = area->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    for (const QPoint at : {QPoint(0, 0), QPoint(shot.width() / 2, shot.height() / 2),
+                            QPoint(shot.width() - 1, shot.height() - 1)}) {
+        EXPECT_EQ(QColor(shot.pixel(at)), QColor(Qt::white)) << at.x() << "," << at.y();
+    }
+}
+
+TEST_F(BrowserPaneTest, KeysAndQueryBeforeTheBrowserExistsAreKept) {
+    open_window();
+    ASSERT_EQ(pane->view(), nullptr);
+    auto* number = main_control<QLineEdit>("单号");
+    number->setFocus();
+    QTest::keyClicks(number, QStringLiteral("268123456789"));
+    auto* couriers = main_control<QListWidget>("选择列表框1");
+    couriers->item(2)->setCheckState(Qt::Checked);
+    couriers->setCurrentRow(2);
+    QTest::mouseClick(query_button(), Qt::LeftButton);
+    ASSERT_EQ(pane->view(), nullptr);
+    ASSERT_FALSE(query_button()->isEnabled());
+
+    // The query's page is the last navigation asked for: it is the one shown
+    // once the browser is there, in place of the welcome page.
+    ASSERT_TRUE(wait_for_load());
+    ASSERT_NE(pane->view(), nullptr);
+    EXPECT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
+    const QString text = page_text(*pane);
+    EXPECT_TRUE(text.contains(QStringLiteral("268123456789"))) << text.toStdString();
+    EXPECT_EQ(number->text(), QStringLiteral("268123456789"));
+    EXPECT_EQ(requests_for(sites, "/result.aspx"), 1u);
+}
+
+TEST_F(BrowserPaneTest, StopBeforeTheBrowserExistsCancelsTheWaitingPage) {
+    open_window();
+    ASSERT_EQ(pane->view(), nullptr);
+    query_button()->setEnabled(false);
+    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return pane->view() != nullptr; }));
+    wait_until([] { return false; }, 500);
+    EXPECT_TRUE(query_button()->isEnabled());
+    EXPECT_EQ(requests_for(sites, "/soft/welcome.html"), 0u);
+    EXPECT_TRUE(pane->view()->url().isEmpty()) << pane->view()->url().toString().toStdString();
+}
+
+TEST_F(BrowserPaneTest, PrintMenusBeforeTheBrowserExistsDoNothing) {
+    open_window();
+    ASSERT_EQ(pane->view(), nullptr);
+    // Each would open a modal dialog and hang the test if it did anything.
+    for (const char* item : {"打印(&P)", "打印预览(&V)", "页面设置(&U)"}) {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->property("kesvane_text").toString() == QString::fromUtf8(item) &&
+                action->menu() == nullptr) {
+                action->trigger();
+            }
+        }
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(wait_for_load());
 }
 
 TEST_F(BrowserPaneTest, StoQueryShowsTheStoPage) {

@@ -55,6 +55,18 @@ TEST_F(MainWindowTest, StartsWithCaptionCouriersAndWelcomePage) {
     EXPECT_EQ(std::filesystem::file_size(run_dir->store_file()), 332u);
 }
 
+TEST_F(MainWindowTest, BrowserComesOnceAfterTheFirstFrame) {
+    // Shown, but its first frame not yet painted: the window is complete and
+    // the welcome page already asked for, the browser not yet there.
+    EXPECT_EQ(pane->browser_creations, 0);
+    EXPECT_EQ(pane->navigations.size(), 1u);
+    ASSERT_TRUE(wait_until([&] { return pane->browser_creations > 0; }, 3000));
+    window->hide();
+    window->show();
+    wait_until([] { return false; }, 200);
+    EXPECT_EQ(pane->browser_creations, 1);
+}
+
 TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     struct Place {
         const char* name;

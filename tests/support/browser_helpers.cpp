@@ -11,6 +11,9 @@ namespace kesvane::testing {
 
 QString page_text(WebEnginePane& pane) {
     QString text;
+    if (pane.view() == nullptr) {
+        return text; // no browser yet, nothing shown
+    }
     bool done = false;
     pane.view()->page()->toPlainText([&](const QString& result) {
         text = result;

@@ -22,6 +22,7 @@ public:
     void navigate(const std::string& target) override { navigations.push_back(target); }
     void stop() override { ++stops; }
     void command(int id) override { commands.push_back(id); }
+    void create_browser() override { ++browser_creations; }
 
     // What the browser would report at the end of a load.
     void finish_load() { emit downloadComplete(); }
@@ -30,6 +31,7 @@ public:
     std::vector<std::string> navigations;
     std::vector<int> commands;
     int stops = 0;
+    int browser_creations = 0;
 
 private:
     QWidget* widget_;

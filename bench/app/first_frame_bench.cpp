@@ -1,0 +1,244 @@
+// Start-up under a real X server, side by side in one run:
+// - process start to the main window's first frame on screen, against a
+//   plain Qt Widgets window of the same size with a line edit and a list;
+// - process start to the welcome page loaded, and memory, against a minimal
+//   QtWebEngine window loading the same page;
+// - for reference, Kesvane with its browser made before the window is shown
+//   (the way it started before the browser was deferred).
+//
+//   bench_first_frame [rounds]
+//
+// The benchmark starts its own Xvfb (found on PATH, display chosen by Xvfb
+// through -displayfd) and no window manager; whatever DISPLAY says is ignored.
+#include "config.h"
+#include "frame_probe.h"
+#include "main_window.h"
+#include "process_metrics.h"
+#include "standin_sites.h"
+#include "store_location.h"
+#include "web_engine_pane.h"
+
+#include <QApplication>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace kesvane;
+using namespace kesvane::bench;
+
+namespace {
+
+constexpr int kWidth = 861;
+constexpr int kHeight = 591;
+
+// The page has loaded: the clock, the own peak and the resident size of the
+// whole process tree.
+void report_loaded_and_quit() {
+    print_report("loaded", monotonic_micros(), own_peak_kib(), tree_resident_kib());
+    std::_Exit(0);
+}
+
+int run_kesvane_child(int argc, char** argv, const char* run_dir, bool eager) {
+    WebEnginePane::register_local_scheme();
+    QApplication app(argc, argv);
+    set_run_directory(run_dir);
+    auto* window = new MainWindow(std::make_unique<WebEnginePane>());
+    QObject::connect(&window->pane(), &ResultPane::downloadComplete,
+                     [] { report_loaded_and_quit(); });
+    if (eager) {
+        window->pane().create_browser();
+    }
+    window->show();
+    new FrameProbe(window, false);
+    return QApplication::exec();
+}
+
+int run_minimal_child(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [] { report_loaded_and_quit(); });
+    view.resize(kWidth, kHeight);
+    view.load(QUrl(QString::fromStdString(config().publisher_site_url + "/soft/welcome.html")));
+    view.show();
+    return QApplication::exec();
+}
+
+// Starts Xvfb on a display of its own choosing; returns its pid and sets
+// `display`, or returns -1.
+pid_t start_xvfb(std::string& display) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
+                 "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    display = ":" + number;
+    return pid;
+}
+
+// Runs a child in `mode` (the plain window is a program of its own, beside
+// this one); returns its report lines by name,
+// each with the child's numbers, times made relative to the fork.
+bool run_child(const char* mode, const std::string& run_dir,
+               std::map<std::string, std::vector<double>>& lines) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return false;
+    }
+    const long long started = monotonic_micros();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        if (std::string(mode) == "plain") {
+            const auto plain = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                               "bench_first_frame_plain";
+            ::execl(plain.c_str(), "bench_first_frame_plain", static_cast<char*>(nullptr));
+        } else {
+            ::execl("/proc/self/exe", "bench_first_frame", "--child", mode, run_dir.c_str(),
+                    static_cast<char*>(nullptr));
+        }
+        std::_Exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    ::waitpid(pid, nullptr, 0);
+    std::istringstream in(text);
+    std::string name;
+    long long when = 0, peak = 0, tree = 0;
+    lines.clear();
+    while (in >> name >> when >> peak >> tree) {
+        lines[name] = {(when - started) / 1000.0, peak / 1024.0, tree / 1024.0};
+    }
+    return !lines.empty();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::string(argv[1]) == "--child") {
+        const std::string mode = argv[2];
+        int qt_argc = 1;
+        if (mode == "minimal") {
+            return run_minimal_child(qt_argc, argv);
+        }
+        return run_kesvane_child(qt_argc, argv, argv[3], mode == "eager");
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+    std::string display;
+    const pid_t xvfb = start_xvfb(display);
+    if (xvfb < 0) {
+        std::fprintf(stderr, "cannot start Xvfb\n");
+        return 1;
+    }
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (::getuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    }
+    StandinSites sites;
+    if (!sites.start()) {
+        std::fprintf(stderr, "cannot start the stand-in sites\n");
+        ::kill(xvfb, SIGTERM);
+        return 1;
+    }
+    sites.export_environment();
+    const std::string run_dir =
+        std::filesystem::temp_directory_path() / ("kesvane-bench-frame-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(run_dir);
+
+    const char* modes[] = {"plain", "kesvane", "minimal", "eager"};
+    // Per mode, per report line: the samples of time, peak and tree.
+    std::map<std::string, std::map<std::string, std::array<std::vector<double>, 3>>> samples;
+    bool failed = false;
+    for (int round = 0; round < rounds + 1 && !failed; ++round) {
+        for (const char* mode : modes) {
+            std::map<std::string, std::vector<double>> lines;
+            if (!run_child(mode, run_dir, lines)) {
+                std::fprintf(stderr, "%s child failed\n", mode);
+                failed = true;
+                break;
+            }
+            if (round == 0) { // the first round warms the disk cache
+                continue;
+            }
+            for (const auto& [name, values] : lines) {
+                for (int i = 0; i < 3; ++i) {
+                    samples[mode][name][i].push_back(values[i]);
+                }
+            }
+        }
+    }
+    std::filesystem::remove_all(run_dir);
+    sites.stop();
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+    if (failed) {
+        return 1;
+    }
+
+    auto med = [&](const char* mode, const char* line, int i) {
+        return median(samples[mode][line][i]);
+    };
+    std::printf("Under Xvfb %s, no window manager; medians of %d rounds\n\n", display.c_str(),
+                rounds);
+    std::printf("process start -> first frame on screen\n");
+    std::printf("  plain widgets window      %8.1f ms\n", med("plain", "frame", 0));
+    std::printf("  kesvane main window       %8.1f ms\n", med("kesvane", "frame", 0));
+    std::printf("  ratio                     %8.2f    (target <= 1.50)\n",
+                med("kesvane", "frame", 0) / med("plain", "frame", 0));
+    std::printf("  kesvane, browser first    %8.1f ms   (for reference)\n\n",
+                med("eager", "frame", 0));
+
+    std::printf("%-26s %16s %20s %22s\n", "process start -> loaded", "ms", "peak RSS main (MiB)",
+                "RSS all processes (MiB)");
+    for (const char* mode : {"kesvane", "minimal", "eager"}) {
+        std::printf("  %-24s %16.1f %20.1f %22.1f\n", mode, med(mode, "loaded", 0),
+                    med(mode, "loaded", 1), med(mode, "loaded", 2));
+    }
+    std::printf("  %-24s %16.2f %20.2f %22.2f   (kesvane / minimal; target <= 1.20)\n", "ratio",
+                med("kesvane", "loaded", 0) / med("minimal", "loaded", 0),
+                med("kesvane", "loaded", 1) / med("minimal", "loaded", 1),
+                med("kesvane", "loaded", 2) / med("minimal", "loaded", 2));
+    return 0;
+}
