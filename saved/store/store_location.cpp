@@ -49,7 +49,10 @@ std::string program_directory() {
 }
 
 bool is_installed_program(const std::string& program_folder) {
-    const fs::path folder = fs::path(program_folder).lexically_normal();
+    fs::path folder = fs::path(program_folder).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path(); // a trailing separator
+    }
     std::error_code error;
     return !program_folder.empty() && folder.filename() == "bin" &&
            fs::is_directory(folder.parent_path() / "lib" / "kesvane", error);
