@@ -4,6 +4,7 @@
 #include "courier_list_focus.h"
 #include "first_frame.h"
 #include "main_window_layout.h"
+#include "message_box.h"
 #include "outer_size.h"
 #include "pane_operations.h"
 #include "program_values.h"
@@ -23,7 +24,7 @@
 #include "saved_list.h"
 #include "skins.h"
 #include "sort_drag.h"
-#include "store_location.h"
+#include "store_startup.h"
 #include "update_check.h"
 
 #include "gbk_codec.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace kesvane {
 
@@ -326,9 +328,15 @@ void MainWindow::start_up() {
     current_version = "1.2";
     caption_suffix = gbk(" 测试版 by Dorvanu");
     setWindowTitle(to_qstring(versioned_caption()));
-    create_store_if_missing(store_path());
+    const StoreStartup store = prepare_store();
     reload_saved_list();
     pane_navigate(welcome_address());
+    if (!store.notice.empty()) {
+        // Once the window is up, so that the box is not hidden behind it.
+        QTimer::singleShot(0, this, [notice = store.notice] {
+            message_box(notice, gbk("单号文件"), kBoxExclamation);
+        });
+    }
 }
 
 void MainWindow::shut_down() {

@@ -38,6 +38,32 @@ QPlainTextEdit* note_box(QDialog* window) {
     return find_control<QPlainTextEdit>(window, "编辑框_备注");
 }
 
+// The bytes read from the record for the edit window; a box whose text the
+// user left as it was shown gives them back unchanged, even where they are
+// no valid GBK (a field cut inside a two-byte character).
+constexpr const char* kStoredNumber = "kesvane_stored_number";
+constexpr const char* kStoredNote = "kesvane_stored_note";
+
+void keep_stored(QDialog* window, const char* name, const std::string& bytes) {
+    window->setProperty(name, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string stored(QDialog* window, const char* name) {
+    return window->property(name).toByteArray().toStdString();
+}
+
+std::string number_to_save(QDialog* window) {
+    const QString shown = number_box(window)->text();
+    const std::string before = stored(window, kStoredNumber);
+    return shown == to_qstring(before) ? before : to_local(shown);
+}
+
+std::string note_to_save(QDialog* window) {
+    const QString shown = note_box(window)->toPlainText();
+    const std::string before = stored(window, kStoredNote);
+    return shown == note_for_box(before) ? before : note_for_store(shown);
+}
+
 void run_window(QDialog* window) {
     const std::unique_ptr<QDialog> owned(window);
     shown_window = window;
@@ -108,6 +134,8 @@ void load_edit_fields(QDialog* window) {
     const std::string number = found ? read_field(gbk("单号")) : std::string();
     const std::string note = found ? read_field(gbk("备注")) : std::string();
     const std::string company = found ? read_field(gbk("公司")) : std::string();
+    keep_stored(window, kStoredNumber, number);
+    keep_stored(window, kStoredNote, note);
     number_box(window)->setText(to_qstring(number));
     note_box(window)->setPlainText(note_for_box(note));
     QComboBox* couriers = courier_box(window);
@@ -123,9 +151,9 @@ void save_edited_number(QDialog* window) {
     // The store still has the edited record current, unless a failed save
     // closed it since or the record was never there.
     const bool saved = count_records() >= edit_record_number &&
-                       modify_record(to_local(number_box(window)->text()),
+                       modify_record(number_to_save(window),
                                      to_local(courier_box(window)->currentText()),
-                                     note_for_store(note_box(window)->toPlainText()));
+                                     note_to_save(window));
     if (saved) {
         window->accept();
         message_box(gbk("编辑成功！"), gbk("编辑成功"), kBoxInformation);

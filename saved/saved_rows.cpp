@@ -264,6 +264,10 @@ void finish_saved_rows(QTableWidget* list) {
     rows_of(list).fill_all();
 }
 
+bool write_store_in_place(QTableWidget* list) {
+    return write_in_place(rows_of(list).rows);
+}
+
 bool rewrite_store_from_list(QTableWidget* list) {
     const std::vector<TrackingRecord>& shown = rows_of(list).rows;
     const int stored = count_records();

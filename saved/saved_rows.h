@@ -43,6 +43,10 @@ std::vector<QString> saved_column_texts(QTableWidget* list, int column);
 // Gives every row its cells now instead of in idle time.
 void finish_saved_rows(QTableWidget* list);
 
+// Writes the list's rows over the open store's records in display order,
+// row r over record r + 1, each record keeping its serial (write_in_place).
+bool write_store_in_place(QTableWidget* list);
+
 // Writes the list's rows to the open store in display order with one
 // whole-store rewrite. Records beyond the list's rows (added by another
 // program since the list was filled) are kept after them.

@@ -31,7 +31,9 @@ void sort_by_column(int column) {
     // An empty list may only mean that the store could not be read when it
     // was filled: it never empties the store.
     if (list->rowCount() > 0) {
-        rewrite_store_from_list(list);
+        // As writing each row's fields over its record: the records keep
+        // their serials. Failures go unreported, as the writes' would.
+        [[maybe_unused]] const bool written = write_store_in_place(list);
     }
     close_store();
 }

@@ -25,9 +25,11 @@ template <class T> void move_element(std::vector<T>& items, int from, int to) {
     }
 }
 
-// The indexes of `keys` in sorted order: compared as texts by `locale`'s
-// collation, letter case significant, digits as characters. Equal keys keep
-// their order. Each key's collation key is computed once.
+// The indexes of `keys` in sorted order: compared as texts, letter case
+// significant, digits as characters; digits and Latin letters (in `locale`'s
+// collation) before Chinese characters, and Chinese in pinyin order under
+// every locale. Equal keys keep their order. Each key's collation keys are
+// computed once.
 std::vector<int> collated_order(const std::vector<QString>& keys, bool ascending,
                                 const QLocale& locale);
 

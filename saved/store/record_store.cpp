@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
+#include <functional>
+#include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,32 +23,58 @@ namespace {
 
 namespace format = store_format;
 
-// The store that is open. Every change goes to the file with pwrite before
-// the operation returns, so a crash or a kill of the program loses nothing;
-// close_store flushes the file to the disk once, after the last change.
-// Record bytes are read from the file at the first access and kept in step
-// with every write, so walking the list costs no system call per record.
+// The store that is open. The file is mapped into memory, shared: a field
+// written into the mapping is in the file at once, so a crash or a kill of
+// the program loses nothing, and no system call is spent on it. Only what
+// changes the file's size goes through a system call. close_store flushes
+// the file to the disk once, after the last change. The mapping reaches
+// past the end of the file, so that appended records need no new mapping.
+// Reads go to a copy of the records read in one piece at the first read
+// and kept in step with every write: one large read costs less than
+// faulting in the mapping page by page.
 struct OpenStore {
     int fd = -1;
     bool writable = false;
     std::string write_path; // symbolic links resolved: renames replace the file itself
     std::string key;        // full path, ASCII letters lowered
-    std::string head;       // header and field table as in the file
     format::Layout layout;
     uint32_t count = 0;
     int32_t next_serial = 0;
-    bool loaded = false;
-    std::string records;  // count records when loaded
+    char* map = nullptr;
+    size_t mapped = 0;    // bytes of address space the mapping covers
     uint32_t current = 0; // from 1; 0 while the store has no record
     bool dirty = false;   // written since the last flush to the disk
+    bool loaded = false;
+    std::string copy; // count records when loaded
+
+    OpenStore() = default;
+    OpenStore(const OpenStore&) = delete;
+    OpenStore& operator=(const OpenStore&) = delete;
+    ~OpenStore() {
+        if (map != nullptr) {
+            munmap(map, mapped);
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 
     uint64_t record_at(uint32_t n) const {
         return layout.data_offset + uint64_t{n - 1} * layout.record_length;
     }
-    char* record_bytes(uint32_t n) { return records.data() + size_t{n - 1} * layout.record_length; }
+    char* record_bytes(uint32_t n) const { return map + record_at(n); }
+    // Writes `size` bytes at `at` in record n, in the file and in the copy.
+    void put(uint32_t n, uint32_t at, const char* bytes, size_t size) {
+        std::memcpy(record_bytes(n) + at, bytes, size);
+        if (loaded) {
+            std::memcpy(copy.data() + size_t{n - 1} * layout.record_length + at, bytes, size);
+        }
+        dirty = true;
+    }
+    std::string_view head() const { return {map, static_cast<size_t>(layout.data_offset)}; }
 };
 
-std::optional<OpenStore> g_store;
+std::unique_ptr<OpenStore> g_store;
 
 const std::string& number_field() {
     static const std::string name = gbk("单号");
@@ -89,34 +117,78 @@ int open_file(const std::string& path, bool& writable) {
     return fd;
 }
 
-std::optional<OpenStore> read_store(int fd) {
+size_t page_size() {
+    static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Room for growth beyond the file's end: a few thousand added records
+// before the mapping must be moved.
+constexpr size_t kMapSlack = size_t{4} << 20;
+
+size_t map_length_for(uint64_t file_size) {
+    const size_t page = page_size();
+    return (static_cast<size_t>(file_size) + kMapSlack + page - 1) / page * page;
+}
+
+// Maps the store's file; the mapping covers at least `file_size` bytes.
+bool map_file(OpenStore& store, uint64_t file_size) {
+    const size_t length = map_length_for(file_size);
+    const int protection = store.writable ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* map = mmap(nullptr, length, protection, MAP_SHARED, store.fd, 0);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    store.map = static_cast<char*>(map);
+    store.mapped = length;
+    return true;
+}
+
+// Makes the mapping reach `end`; the file itself is grown by the caller.
+bool map_up_to(OpenStore& store, uint64_t end) {
+    if (end <= store.mapped) {
+        return true;
+    }
+    const size_t length = map_length_for(std::max<uint64_t>(end, uint64_t{store.mapped} * 2));
+    void* map = mremap(store.map, store.mapped, length, MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    store.map = static_cast<char*>(map);
+    store.mapped = length;
+    return true;
+}
+
+std::unique_ptr<OpenStore> read_store(int fd, bool writable) {
+    auto store = std::make_unique<OpenStore>();
+    store->fd = fd;
+    store->writable = writable;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
+        return nullptr;
     }
     const auto file_size = static_cast<uint64_t>(info.st_size);
-    OpenStore store;
-    store.head.resize(std::min<uint64_t>(file_size, format::kFieldTableAt));
-    if (!store_file::read_exact_at(fd, store.head.data(), store.head.size(), 0)) {
-        return std::nullopt;
+    std::string head(std::min<uint64_t>(file_size, format::kFieldTableAt), '\0');
+    if (!store_file::read_exact_at(fd, head.data(), head.size(), 0)) {
+        return nullptr;
     }
-    const auto head_size = format::head_size(store.head, file_size);
+    const auto head_size = format::head_size(head, file_size);
     if (!head_size) {
-        return std::nullopt;
+        return nullptr;
     }
-    store.head.resize(*head_size);
-    if (!store_file::read_exact_at(fd, store.head.data() + format::kFieldTableAt,
+    head.resize(*head_size);
+    if (!store_file::read_exact_at(fd, head.data() + format::kFieldTableAt,
                                    *head_size - format::kFieldTableAt, format::kFieldTableAt)) {
-        return std::nullopt;
+        return nullptr;
     }
-    auto layout = format::describe(store.head, file_size);
-    if (!layout) {
-        return std::nullopt;
+    auto layout = format::describe(head, file_size);
+    if (!layout || !map_file(*store, file_size)) {
+        return nullptr;
     }
-    store.layout = std::move(*layout);
-    store.count = store.layout.whole_records;
-    store.next_serial = store.layout.next_serial;
-    store.current = store.count > 0 ? 1 : 0;
+    store->layout = std::move(*layout);
+    store->count = store->layout.whole_records;
+    store->next_serial = store->layout.next_serial;
+    store->current = store->count > 0 ? 1 : 0;
     return store;
 }
 
@@ -124,10 +196,10 @@ bool ensure_loaded(OpenStore& store) {
     if (store.loaded) {
         return true;
     }
-    store.records.resize(size_t{store.count} * store.layout.record_length);
-    if (!store_file::read_exact_at(store.fd, store.records.data(), store.records.size(),
+    store.copy.resize(size_t{store.count} * store.layout.record_length);
+    if (!store_file::read_exact_at(store.fd, store.copy.data(), store.copy.size(),
                                    store.layout.data_offset)) {
-        store.records.clear();
+        store.copy.clear();
         return false;
     }
     store.loaded = true;
@@ -156,41 +228,65 @@ const format::Field* find_text_field(const OpenStore& store, const std::string& 
     return field && field->is_text() ? field : nullptr;
 }
 
-OpenStore* writable_record() {
-    return g_store && g_store->writable && g_store->current > 0 ? &*g_store : nullptr;
-}
+// The three fields of a TrackingRecord, each null when the store lacks it.
+struct RecordFields {
+    const format::Field* fields[3];
+    explicit RecordFields(const OpenStore& store)
+        : fields{find_text_field(store, number_field()), find_text_field(store, company_field()),
+                 find_text_field(store, note_field())} {}
 
-std::string blank_record(uint32_t length, int32_t serial) {
-    std::string record(length, '\0');
-    format::put_i32(record, 0, serial);
-    return record;
-}
-
-struct NewRecords {
-    std::string bytes;
-    uint32_t count = 0;
-    int32_t next_serial = 0;
+    // What three write_field calls would leave in `record`; a missing field
+    // is skipped, as its write would fail.
+    void store(char* record, const TrackingRecord& source) const {
+        const std::string* texts[] = {&source.number, &source.company, &source.note};
+        for (int i = 0; i < 3; ++i) {
+            if (fields[i]) {
+                format::store_text(record + fields[i]->offset, fields[i]->width, *texts[i]);
+            }
+        }
+    }
 };
 
-// Puts the whole new file in place of the store's file and makes it the
-// open one. The old file stays untouched when anything fails.
-bool replace_records(OpenStore& store, NewRecords fresh) {
-    std::string head = store.head;
-    format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(fresh.count));
-    format::put_i32(head, format::kNextSerialAt, fresh.next_serial);
-    const int fd = store_file::replace_file(store.write_path, head + fresh.bytes, store.fd);
+OpenStore* writable_record() {
+    return g_store && g_store->writable && g_store->current > 0 ? g_store.get() : nullptr;
+}
+
+void put_counters(char* at, uint32_t count, int32_t next_serial) {
+    std::string counters(8, '\0');
+    format::put_i32(counters, 0, static_cast<int32_t>(count));
+    format::put_i32(counters, 4, next_serial);
+    std::memcpy(at, counters.data(), counters.size());
+}
+
+// Puts the new file that `records` writes after the store's header and
+// field table in place of the store's file, and makes it the open one. The
+// old file stays untouched when anything fails.
+bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
+                     const std::function<bool(store_file::FileWriter&)>& records) {
+    std::string head(store.head());
+    format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(count));
+    format::put_i32(head, format::kNextSerialAt, next_serial);
+    const int fd = store_file::replace_file(
+        store.write_path, store.fd,
+        [&](store_file::FileWriter& writer) { return writer.put(head) && records(writer); });
     if (fd < 0) {
         return false;
     }
+    munmap(store.map, store.mapped);
+    store.map = nullptr;
     close(store.fd);
     store.fd = fd;
-    store.head = std::move(head);
-    store.records = std::move(fresh.bytes);
-    store.loaded = true;
-    store.count = fresh.count;
-    store.next_serial = fresh.next_serial;
+    if (!map_file(store, store.layout.data_offset + uint64_t{count} * store.layout.record_length)) {
+        // The new file is in place; only this process lost sight of it.
+        g_store.reset();
+        return false;
+    }
+    store.count = count;
+    store.next_serial = next_serial;
     store.current = store.count > 0 ? 1 : 0;
     store.dirty = false;
+    store.loaded = false;
+    store.copy = std::string();
     return true;
 }
 
@@ -206,13 +302,11 @@ bool open_store(const std::string& path) {
     if (fd < 0) {
         return false;
     }
-    auto store = read_store(fd);
+    // A refused file is closed with the store read from it.
+    auto store = read_store(fd, writable);
     if (!store) {
-        close(fd);
         return false;
     }
-    store->fd = fd;
-    store->writable = writable;
     std::error_code error;
     const auto canonical = std::filesystem::canonical(path, error);
     store->write_path = error ? path : canonical.string();
@@ -228,7 +322,6 @@ void close_store() {
     if (g_store->dirty) {
         fdatasync(g_store->fd);
     }
-    close(g_store->fd);
     g_store.reset();
 }
 
@@ -268,25 +361,30 @@ bool append_blank() {
     const int32_t serial = format::serial_for_append(store.next_serial);
     const int32_t next_serial = format::serial_after(serial);
     const uint32_t count = store.count + 1;
+    if (!map_up_to(store, store.record_at(count) + store.layout.record_length)) {
+        return false;
+    }
 
     // The count goes first: a crash before the record is written leaves a
     // store whose last record is cut short, which opens with the others.
-    std::string counters(8, '\0');
-    format::put_i32(counters, 0, static_cast<int32_t>(count));
-    format::put_i32(counters, 4, next_serial);
+    char* counters = store.map + format::kRecordCountAt;
+    char before[8];
+    std::memcpy(before, counters, sizeof before);
+    put_counters(counters, count, next_serial);
     store.dirty = true;
-    const std::string record = blank_record(store.layout.record_length, serial);
-    if (!store_file::write_all_at(store.fd, counters, format::kRecordCountAt) ||
-        !store_file::write_all_at(store.fd, record, store.record_at(count))) {
+    std::string record(store.layout.record_length, '\0');
+    format::put_i32(record, 0, serial);
+    // The one system call of an add: it makes the file longer.
+    if (!store_file::write_all_at(store.fd, record, store.record_at(count))) {
+        std::memcpy(counters, before, sizeof before);
         return false;
     }
-    store.head.replace(format::kRecordCountAt, counters.size(), counters);
     store.count = count;
     store.next_serial = next_serial;
-    if (store.loaded) {
-        store.records += record;
-    }
     store.current = count;
+    if (store.loaded) {
+        store.copy += record;
+    }
     return true;
 }
 
@@ -294,11 +392,14 @@ std::string read_field(const std::string& name) {
     if (!g_store || g_store->current == 0) {
         return {};
     }
-    const format::Field* field = find_text_field(*g_store, name);
-    if (!field || !ensure_loaded(*g_store)) {
+    OpenStore& store = *g_store;
+    const format::Field* field = find_text_field(store, name);
+    if (!field || !ensure_loaded(store)) {
         return {};
     }
-    return format::load_text(g_store->record_bytes(g_store->current) + field->offset, field->width);
+    return format::load_text(
+        store.copy.data() + size_t{store.current - 1} * store.layout.record_length + field->offset,
+        field->width);
 }
 
 bool write_field(const std::string& name, const std::string& text) {
@@ -309,15 +410,7 @@ bool write_field(const std::string& name, const std::string& text) {
     }
     std::string bytes(field->width, '\0');
     format::store_text(bytes.data(), field->width, text);
-    store->dirty = true;
-    if (!store_file::write_all_at(store->fd, bytes,
-                                  store->record_at(store->current) + field->offset)) {
-        return false;
-    }
-    if (store->loaded) {
-        std::memcpy(store->record_bytes(store->current) + field->offset, bytes.data(),
-                    bytes.size());
-    }
+    store->put(store->current, field->offset, bytes.data(), bytes.size());
     return true;
 }
 
@@ -326,83 +419,62 @@ bool modify_record(const std::string& number, const std::string& company, const 
     if (!store) {
         return false;
     }
-    const std::pair<const format::Field*, const std::string*> writes[] = {
-        {find_text_field(*store, number_field()), &number},
-        {find_text_field(*store, company_field()), &company},
-        {find_text_field(*store, note_field()), &note},
-    };
-    uint32_t from = UINT32_MAX;
-    uint32_t to = 0;
-    for (const auto& [field, text] : writes) {
+    const RecordFields fields(*store);
+    for (const format::Field* field : fields.fields) {
         if (!field) {
             return false;
         }
-        from = std::min(from, field->offset);
-        to = std::max(to, field->offset + field->width);
     }
-    if (!ensure_loaded(*store)) {
-        return false;
-    }
-    // One write covering all three fields, so the record never holds a mix
-    // of old and new texts; bytes between the fields are kept.
-    char* record = store->record_bytes(store->current);
-    std::string span(record + from, to - from);
-    for (const auto& [field, text] : writes) {
-        format::store_text(span.data() + (field->offset - from), field->width, *text);
-    }
-    store->dirty = true;
-    if (!store_file::write_all_at(store->fd, span, store->record_at(store->current) + from)) {
-        return false;
-    }
-    std::memcpy(record + from, span.data(), span.size());
+    // The three fields are put together and copied into the record at once;
+    // bytes between the fields are kept.
+    std::string record(store->record_bytes(store->current), store->layout.record_length);
+    fields.store(record.data(), {number, company, note});
+    store->put(store->current, 0, record.data(), record.size());
     return true;
 }
 
 bool mark_deleted() {
     OpenStore* store = writable_record();
-    if (!store || !ensure_loaded(*store)) {
+    if (!store) {
         return false;
     }
-    char* record = store->record_bytes(store->current);
-    std::string word(record, format::kRecordWordSize);
+    std::string word(store->record_bytes(store->current), format::kRecordWordSize);
     format::put_i32(word, 0, format::deleted_word(format::get_i32(word, 0)));
-    store->dirty = true;
-    if (!store_file::write_all_at(store->fd, word, store->record_at(store->current))) {
-        return false;
-    }
-    std::memcpy(record, word.data(), word.size());
+    store->put(store->current, 0, word.data(), word.size());
     return true;
 }
 
 bool purge_marked() {
-    if (!g_store || !g_store->writable || !ensure_loaded(*g_store)) {
+    if (!g_store || !g_store->writable) {
         return false;
     }
     OpenStore& store = *g_store;
-    NewRecords kept;
-    kept.next_serial = store.next_serial;
     const uint32_t length = store.layout.record_length;
+    uint32_t kept = 0;
     for (uint32_t n = 1; n <= store.count; ++n) {
-        const char* record = store.record_bytes(n);
-        if (format::get_i32(std::string_view(record, length), 0) >= 0) {
-            kept.bytes.append(record, length);
-            ++kept.count;
-        }
+        kept += format::get_i32(std::string_view(store.record_bytes(n), length), 0) >= 0;
     }
-    if (kept.count == store.count) {
+    if (kept == store.count) {
         store.current = store.count > 0 ? 1 : 0;
         return true;
     }
-    return replace_records(store, std::move(kept));
+    return replace_records(store, kept, store.next_serial, [&](store_file::FileWriter& writer) {
+        for (uint32_t n = 1; n <= store.count; ++n) {
+            const std::string_view record(store.record_bytes(n), length);
+            if (format::get_i32(record, 0) >= 0 && !writer.put(record)) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 bool clear_store() {
     if (!g_store || !g_store->writable) {
         return false;
     }
-    NewRecords none;
-    none.next_serial = g_store->next_serial;
-    return replace_records(*g_store, std::move(none));
+    return replace_records(*g_store, 0, g_store->next_serial,
+                           [](store_file::FileWriter&) { return true; });
 }
 
 bool rewrite_store(const std::vector<TrackingRecord>& records) {
@@ -410,31 +482,89 @@ bool rewrite_store(const std::vector<TrackingRecord>& records) {
         return false;
     }
     OpenStore& store = *g_store;
-    // Missing fields are skipped, as the writes of an append would fail.
-    const format::Field* fields[] = {find_text_field(store, number_field()),
-                                     find_text_field(store, company_field()),
-                                     find_text_field(store, note_field())};
+    const RecordFields fields(store);
     const uint32_t length = store.layout.record_length;
-    NewRecords fresh;
-    fresh.count = static_cast<uint32_t>(records.size());
-    fresh.next_serial = store.next_serial;
-    fresh.bytes.assign(size_t{fresh.count} * length, '\0');
-    char* record = fresh.bytes.data();
-    for (const TrackingRecord& source : records) {
-        const int32_t serial = format::serial_for_append(fresh.next_serial);
-        fresh.next_serial = format::serial_after(serial);
-        const std::string* texts[] = {&source.number, &source.company, &source.note};
-        std::string word(format::kRecordWordSize, '\0');
-        format::put_i32(word, 0, serial);
-        std::memcpy(record, word.data(), word.size());
-        for (int i = 0; i < 3; ++i) {
-            if (fields[i]) {
-                format::store_text(record + fields[i]->offset, fields[i]->width, *texts[i]);
-            }
-        }
-        record += length;
+    // The serials the appends would hand out, from the header's next one.
+    int32_t next_serial = store.next_serial;
+    for (size_t i = 0; i < records.size(); ++i) {
+        next_serial = format::serial_after(format::serial_for_append(next_serial));
     }
-    return replace_records(store, std::move(fresh));
+    return replace_records(
+        store, static_cast<uint32_t>(records.size()), next_serial,
+        [&](store_file::FileWriter& writer) {
+            int32_t serial_source = store.next_serial;
+            std::string word(format::kRecordWordSize, '\0');
+            for (const TrackingRecord& source : records) {
+                char* record = writer.room(length);
+                if (record == nullptr) {
+                    return false;
+                }
+                const int32_t serial = format::serial_for_append(serial_source);
+                serial_source = format::serial_after(serial);
+                format::put_i32(word, 0, serial);
+                std::memcpy(record, word.data(), word.size());
+                std::memset(record + word.size(), 0, length - word.size());
+                fields.store(record, source);
+            }
+            return true;
+        });
+}
+
+bool write_in_place(const std::vector<TrackingRecord>& rows) {
+    if (!g_store || !g_store->writable) {
+        return false;
+    }
+    OpenStore& store = *g_store;
+    const uint32_t count = store.count;
+    if (count == 0 || rows.empty()) {
+        // No record to position on, or nothing to write.
+        return count > 0 || rows.empty();
+    }
+    const RecordFields fields(store);
+    const uint32_t length = store.layout.record_length;
+    // Positions beyond the last record are clamped to it, so the last row
+    // written there wins.
+    const auto source_for = [&](uint32_t n) -> const TrackingRecord* {
+        if (n == count && rows.size() > count) {
+            return &rows.back();
+        }
+        return n <= rows.size() ? &rows[n - 1] : nullptr;
+    };
+    // A store that already holds these texts in this order is left alone.
+    bool changed = false;
+    std::string scratch(length, '\0');
+    for (uint32_t n = 1; n <= count && !changed; ++n) {
+        if (const TrackingRecord* source = source_for(n)) {
+            std::memcpy(scratch.data(), store.record_bytes(n), length);
+            fields.store(scratch.data(), *source);
+            changed = std::memcmp(scratch.data(), store.record_bytes(n), length) != 0;
+        }
+    }
+    if (!changed) {
+        return true;
+    }
+    const uint32_t written = store.current;
+    const bool replaced =
+        replace_records(store, count, store.next_serial, [&](store_file::FileWriter& writer) {
+            for (uint32_t n = 1; n <= count; ++n) {
+                char* record = writer.room(length);
+                if (record == nullptr) {
+                    return false;
+                }
+                std::memcpy(record, store.record_bytes(n), length);
+                if (const TrackingRecord* source = source_for(n)) {
+                    fields.store(record, *source);
+                }
+            }
+            return true;
+        });
+    if (replaced) {
+        // The last write positioned the store on the last row's record.
+        g_store->current = std::min<uint32_t>(static_cast<uint32_t>(rows.size()), count);
+    } else if (g_store) {
+        g_store->current = written;
+    }
+    return replaced;
 }
 
 } // namespace kesvane

@@ -18,8 +18,11 @@ struct TrackingRecord {
 
 // Every change is written to the file before the operation returns, so it
 // survives a crash or a kill of the program; close_store flushes the file to
-// the disk once after changes. purge_marked, clear_store and rewrite_store
-// write the whole new file beside the old one and rename it over.
+// the disk once after changes. purge_marked, clear_store, rewrite_store and
+// write_in_place write the whole new file beside the old one and rename it
+// over. The open file is mapped into memory: another program that cuts it
+// shorter in place while it is open ends this one (every rewrite of this
+// engine replaces the file instead).
 
 // Fails, changing nothing, when the store is open already (the same file, or
 // the same full path with ASCII letters compared without case). Otherwise
@@ -53,6 +56,16 @@ bool clear_store();
 // bytes are those that clear_store followed by one append_blank and three
 // write_field per record would give. Record 1 becomes current.
 bool rewrite_store(const std::vector<TrackingRecord>& records);
+
+// The file that, for each row i from 1, go_to_record i and write_field of
+// "单号", "公司" and "备注" with that row's texts would give, written as one
+// whole-store replacement: every record keeps its record word and the bytes
+// outside those fields, the header keeps its count and next serial, and
+// records beyond the rows stay as they are. Rows beyond the last record are
+// written over the last record, as the clamped positioning would. With no
+// record nothing is written; with no change the file is not touched. The
+// last written record becomes current.
+bool write_in_place(const std::vector<TrackingRecord>& rows);
 
 // The 332-byte file of an empty store with the fields 单号, 公司 and 备注.
 std::string empty_store_template();

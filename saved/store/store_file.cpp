@@ -1,5 +1,6 @@
 #include "store_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -79,8 +80,10 @@ void sync_folder(const std::string& folder) {
     }
 }
 
-// Writes and flushes a new temporary file beside `target`.
-TempFile write_temp(const TargetParts& parts, std::string_view bytes, int like_fd) {
+// Creates a temporary file beside `target` with the permissions of the file
+// open as `like_fd`, writes it through `fill` and flushes it to the disk.
+TempFile write_temp(const TargetParts& parts, int like_fd,
+                    const std::function<bool(FileWriter&)>& fill) {
     remove_stale_temps(parts);
     TempFile temp = create_temp(parts);
     if (temp.fd < 0) {
@@ -93,12 +96,21 @@ TempFile write_temp(const TargetParts& parts, std::string_view bytes, int like_f
             // Only root may give the file away; the permissions still hold.
         }
     }
-    if (!write_all_at(temp.fd, bytes, 0) || fdatasync(temp.fd) != 0) {
+    bool written = false;
+    {
+        FileWriter writer(temp.fd);
+        written = fill(writer) && writer.finish();
+    }
+    if (!written || fdatasync(temp.fd) != 0) {
         close(temp.fd);
         unlink(temp.path.c_str());
         temp.fd = -1;
     }
     return temp;
+}
+
+std::function<bool(FileWriter&)> whole(std::string_view bytes) {
+    return [bytes](FileWriter& writer) { return writer.put(bytes); };
 }
 
 bool rename_no_replace(const std::string& from, const std::string& to) {
@@ -152,9 +164,85 @@ bool write_all_at(int fd, std::string_view bytes, uint64_t at) {
     return true;
 }
 
+// Pieces of this size keep the buffer in the processor's cache while the
+// kernel copies it, and make the system calls few.
+constexpr size_t kWriteBuffer = 256 * 1024;
+
+FileWriter::FileWriter(int fd) : fd_(fd) {}
+
+FileWriter::~FileWriter() = default;
+
+char* FileWriter::room(size_t size) {
+    if (failed_) {
+        return nullptr;
+    }
+    if (used_ + size > capacity_) {
+        if (!flush()) {
+            return nullptr;
+        }
+        if (size > capacity_) {
+            capacity_ = std::max(size, kWriteBuffer);
+            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
+    }
+    char* at = buffer_.get() + used_;
+    used_ += size;
+    return at;
+}
+
+bool FileWriter::put(std::string_view bytes) {
+    if (bytes.size() >= kWriteBuffer) {
+        // Large pieces go straight to the file.
+        return flush() && write_out(bytes.data(), bytes.size());
+    }
+    char* at = room(bytes.size());
+    if (at == nullptr) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), at);
+    return true;
+}
+
+bool FileWriter::flush() {
+    if (failed_ || !write_out(buffer_.get(), used_)) {
+        return false;
+    }
+    used_ = 0;
+    return true;
+}
+
+bool FileWriter::write_out(const char* data, size_t left) {
+    while (left > 0) {
+        const ssize_t put = write(fd_, data, left);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            failed_ = true;
+            return false;
+        }
+        data += put;
+        left -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool FileWriter::finish() {
+    return flush();
+}
+
 int replace_file(const std::string& target, std::string_view bytes, int like_fd) {
+    return replace_file(target, like_fd, whole(bytes));
+}
+
+void remove_stale_temporaries(const std::string& target) {
+    remove_stale_temps(split(target));
+}
+
+int replace_file(const std::string& target, int like_fd,
+                 const std::function<bool(FileWriter&)>& fill) {
     const TargetParts parts = split(target);
-    TempFile temp = write_temp(parts, bytes, like_fd);
+    TempFile temp = write_temp(parts, like_fd, fill);
     if (temp.fd < 0) {
         return -1;
     }
@@ -169,7 +257,7 @@ int replace_file(const std::string& target, std::string_view bytes, int like_fd)
 
 bool create_file(const std::string& target, std::string_view bytes) {
     const TargetParts parts = split(target);
-    TempFile temp = write_temp(parts, bytes, -1);
+    TempFile temp = write_temp(parts, -1, whole(bytes));
     if (temp.fd < 0) {
         return false;
     }

@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string>& run_directory_override() {
+constexpr const char* kStoreName = "Danhao.edb";
+
+std::optional<std::string>& chosen_folder() {
     static std::optional<std::string> folder;
     return folder;
 }
@@ -31,12 +33,29 @@ bool is_writable_folder(const std::string& folder) {
     return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Anything at all under the store's name, even a dangling link or a file
+// that cannot be read: it is the user's, and it is never replaced.
+bool something_named(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
 } // namespace
 
 std::string program_directory() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : program.parent_path().string();
+}
+
+bool is_installed_program(const std::string& program_folder) {
+    fs::path folder = fs::path(program_folder).lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path(); // a trailing separator
+    }
+    std::error_code error;
+    return !program_folder.empty() && folder.filename() == "bin" &&
+           fs::is_directory(folder.parent_path() / "lib" / "kesvane", error);
 }
 
 std::string user_data_directory() {
@@ -57,25 +76,34 @@ std::string user_data_directory() {
     return fs::is_directory(folder, error) ? folder.string() : std::string();
 }
 
-std::string run_directory() {
-    if (run_directory_override()) {
-        return *run_directory_override();
+std::string choose_store_folder(const std::string& program_folder) {
+    if (!program_folder.empty() && !is_installed_program(program_folder)) {
+        if (something_named(fs::path(program_folder) / kStoreName) ||
+            is_writable_folder(program_folder)) {
+            return program_folder;
+        }
     }
-    // A system-wide install cannot keep its store beside the program.
-    std::string folder = program_directory();
-    return is_writable_folder(folder) ? folder : user_data_directory();
+    return user_data_directory();
+}
+
+std::string run_directory() {
+    if (!chosen_folder()) {
+        chosen_folder() = choose_store_folder(program_directory());
+    }
+    return *chosen_folder();
 }
 
 void set_run_directory(const std::string& folder) {
     if (folder.empty()) {
-        run_directory_override().reset();
+        chosen_folder().reset();
     } else {
-        run_directory_override() = folder;
+        chosen_folder() = folder;
     }
 }
 
 std::string store_path() {
-    return run_directory() + "/Danhao.edb";
+    const std::string folder = run_directory();
+    return folder.empty() ? std::string() : folder + "/" + kStoreName;
 }
 
 } // namespace kesvane

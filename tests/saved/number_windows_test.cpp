@@ -3,6 +3,8 @@
 #include "saved_fixture.h"
 
 #include "edit_windows.h"
+#include "record_store.h"
+#include "saved_list.h"
 #include "form.h"
 #include "outer_size.h"
 
@@ -296,6 +298,37 @@ TEST_F(NumberWindowTest, EditingAStoreThatCannotBeOpenedFailsAndKeepsTheWindow) 
     EXPECT_EQ(texts_of(messages->messages), (std::vector<std::string>{"编辑失败！", "编辑失败！"}));
     EXPECT_EQ(messages->messages[0].title, "编辑失败");
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
+}
+
+TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacter) {
+    // Number and note end in the lead byte of 中 (D6 D0): no valid GBK.
+    const std::string number = std::string(19, '7') + "\xD6";
+    const std::string note = gbk(std::string(33, 'n') + "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中") + "\xD6";
+    ASSERT_EQ(note.size(), 100u);
+    store({{"1", "中通", "a"}});
+    ASSERT_TRUE(open_store(run_dir->store_file()));
+    ASSERT_TRUE(append_blank());
+    ASSERT_TRUE(modify_record(number, gbk("EMS"), note));
+    close_store();
+    reload_saved_list();
+    const std::string before = store_bytes();
+    click_row(1);
+    answer_modal_window([&](QDialog* edit) { button_of(edit, "编辑按钮")->click(); });
+    window->menu_item("编辑单号")->trigger();
+    EXPECT_EQ(store_bytes(), before) << "the unchanged fields keep their bytes";
+
+    // A changed note is written as typed; the untouched number stays.
+    click_row(1);
+    answer_modal_window([&](QDialog* edit) {
+        note_of(edit)->setPlainText(QStringLiteral("new"));
+        button_of(edit, "编辑按钮")->click();
+    });
+    window->menu_item("编辑单号")->trigger();
+    ASSERT_TRUE(open_store(run_dir->store_file()));
+    go_to_record(2);
+    EXPECT_EQ(read_field(gbk("单号")), number);
+    EXPECT_EQ(read_field(gbk("备注")), "new");
+    close_store();
 }
 
 TEST_F(NumberWindowTest, ClosingTheEditWindowChangesNothing) {

@@ -173,6 +173,25 @@ TEST(CollatedOrderTest, ChineseSortsByPinyinUnderAChineseLocale) {
               texts({"申通", "鑫飞鸿", "亚风", "圆通", "中通"}));
 }
 
+TEST(CollatedOrderTest, DigitsThenLatinThenChineseInPinyinUnderEveryLocale) {
+    // ICU's own Chinese collation puts Chinese before Latin letters, and the
+    // root collation orders Chinese by radical and stroke: neither is what
+    // users of the Chinese Windows locale expect.
+    const auto keys = texts({"中通", "EMS", "申通", "100", "abc", "亚风", "DHL", "9", "圆通",
+                             "鑫飞鸿", "中A"});
+    const auto expected = texts({"100", "9", "abc", "DHL", "EMS", "申通", "鑫飞鸿",
+                                 "亚风", "圆通", "中A", "中通"});
+    const QLocale locales[] = {QLocale(QLocale::Chinese, QLocale::China),
+                               QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    for (const QLocale& locale : locales) {
+        EXPECT_EQ(sorted(keys, true, locale), expected) << locale.name().toStdString();
+        auto descending = expected;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(sorted(keys, false, locale), descending) << locale.name().toStdString();
+    }
+}
+
 TEST(CollatedOrderTest, LetterCaseCountsAndEqualKeysKeepTheirOrder) {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const auto order = collated_order(texts({"b", "B", "a", "b"}), true, locale);

@@ -146,10 +146,14 @@ TEST_F(SortTest, CouriersSortInPinyinOrderUnderAChineseLocale) {
            {"2", "圆通", ""},
            {"3", "申通", ""},
            {"4", "亚风", ""},
-           {"5", "鑫飞鸿", ""}});
+           {"5", "鑫飞鸿", ""},
+           {"6", "EMS", ""},
+           {"7", "1号", ""}});
     sort_by_column(1);
     QLocale::setDefault(before);
-    const std::vector<Saved> expected = {{"3", "申通", ""},
+    const std::vector<Saved> expected = {{"7", "1号", ""},
+                                         {"6", "EMS", ""},
+                                         {"3", "申通", ""},
                                          {"5", "鑫飞鸿", ""},
                                          {"4", "亚风", ""},
                                          {"2", "圆通", ""},

@@ -290,6 +290,89 @@ TEST_F(RecordStore, RewriteGivesTheBytesOfClearAndAppends) {
     EXPECT_EQ(numbers(), (std::vector<std::string>{"", "A1"}));
 }
 
+// The file that positioning on each record and writing its three fields in
+// place gives, made with the engine's own in-place writes on a copy.
+std::string written_in_place(const std::string& copy, const std::vector<TrackingRecord>& rows) {
+    if (!open_store(copy)) {
+        return {};
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        go_to_record(static_cast<int>(i) + 1);
+        write_field(gbk("单号"), rows[i].number);
+        write_field(gbk("公司"), rows[i].company);
+        write_field(gbk("备注"), rows[i].note);
+    }
+    close_store();
+    return read_bytes(copy);
+}
+
+TEST_F(RecordStore, WriteInPlaceGivesTheBytesOfTheFieldWritesItReplaces) {
+    // Serials out of order and with gaps, a record marked deleted, and a
+    // number cut inside a two-byte character (its last byte a lead byte).
+    const std::string odd = record(7, {"ODD", "x", "y"});
+    const std::string start = store_head(4, 90, 136, tracking_fields()) +
+                              record(41, {"N1", gbk("中通"), gbk("一")}) +
+                              record(-12, {"N2", "", ""}) + odd +
+                              record(88, {"N4", gbk("EMS"), ""});
+    const std::string cut = std::string(19, '7') + "\xD6"; // 20 bytes, ends inside 中
+    const std::vector<TrackingRecord> same_count = {{"N4", gbk("EMS"), ""},
+                                                    {cut, gbk("顺丰"), std::string(120, 'n')},
+                                                    {"N1", gbk("中通"), gbk("一")},
+                                                    {"", "", ""}};
+    struct Case {
+        const char* what;
+        std::vector<TrackingRecord> rows;
+    };
+    const Case cases[] = {
+        {"as many rows as records", same_count},
+        {"fewer rows: later records stay", {same_count[1], same_count[0]}},
+        {"more rows: the clamped writes end on the last record",
+         {same_count[0], same_count[1], same_count[2], same_count[3], {"N5", "five", ""}}},
+    };
+    for (const Case& c : cases) {
+        write_bytes(path("oracle.edb"), start);
+        write_bytes(path(), start);
+        const std::string expected = written_in_place(path("oracle.edb"), c.rows);
+        ASSERT_TRUE(open_store(path())) << c.what;
+        ASSERT_TRUE(write_in_place(c.rows)) << c.what;
+        EXPECT_EQ(count_records(), 4) << c.what;
+        close_store();
+        const std::string bytes = read_bytes(path());
+        EXPECT_EQ(bytes, expected) << c.what;
+        EXPECT_EQ(get_le(bytes, 16), 4) << c.what << ": the count stays";
+        EXPECT_EQ(get_le(bytes, 20), 90) << c.what << ": the next serial stays";
+        EXPECT_EQ(get_le(bytes, 332), 41) << c.what << ": record 1 keeps its serial word";
+        EXPECT_EQ(get_le(bytes, 332 + 136), -12) << c.what;
+    }
+    ASSERT_TRUE(open_store(path()));
+    go_to_record(2);
+    EXPECT_EQ(read_field(gbk("单号")), cut) << "the cut bytes read back as written";
+}
+
+TEST_F(RecordStore, WriteInPlaceLeavesAnUnchangedOrEmptyStoreAlone) {
+    fill(3);
+    close_store();
+    struct stat before {};
+    ASSERT_EQ(stat(path().c_str(), &before), 0);
+    const std::string bytes = read_bytes(path());
+    ASSERT_TRUE(open_store(path()));
+    const std::vector<TrackingRecord> same = {
+        {"N1", gbk("中通"), ""}, {"N2", gbk("中通"), ""}, {"N3", gbk("中通"), ""}};
+    EXPECT_TRUE(write_in_place(same));
+    EXPECT_TRUE(write_in_place({}));
+    close_store();
+    struct stat after {};
+    ASSERT_EQ(stat(path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "no rewrite when nothing changes";
+    EXPECT_EQ(read_bytes(path()), bytes);
+
+    ASSERT_TRUE(create_store_if_missing(path("empty.edb")));
+    ASSERT_TRUE(open_store(path("empty.edb")));
+    EXPECT_FALSE(write_in_place(same)) << "no record to write over, as go_to_record fails";
+    close_store();
+    EXPECT_EQ(read_bytes(path("empty.edb")), empty_store_template());
+}
+
 TEST_F(RecordStore, WholeFileWritesLeaveNoTemporaryFiles) {
     // One left by a process that was killed, one by a process still running.
     const std::string dead = path("Danhao.edb.tmp-2147483646-1");

@@ -1,10 +1,14 @@
 // Where the store file lives.
 #include "store_location.h"
 
+#include "record_store.h"
 #include "store_bytes.h"
+#include "store_startup.h"
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kesvane;
@@ -34,6 +38,149 @@ private:
 };
 
 } // namespace
+
+// Runs `check` in a child process without root's right to write anywhere,
+// so that folder permissions count; its result is the child's exit code.
+template <typename Check> bool as_ordinary_user(Check check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StoreLocation, AnInstalledProgramIsInBinWithItsLibraryFolderBeside) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder() + "/usr/bin");
+    fs::create_directories(folder() + "/usr/lib/kesvane");
+    fs::create_directories(folder() + "/opt/bin");
+    fs::create_directories(folder() + "/build/bin");
+    fs::create_directories(folder() + "/build/lib/other");
+    struct Case {
+        std::string program_folder;
+        bool installed;
+    };
+    const Case cases[] = {
+        {folder() + "/usr/bin", true},
+        {folder() + "/usr/bin/", true},
+        {folder() + "/opt/bin", false},    // no lib/kesvane beside
+        {folder() + "/build/bin", false},  // a build folder
+        {folder() + "/usr/lib", false},    // not named bin
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_installed_program(c.program_folder), c.installed) << c.program_folder;
+    }
+}
+
+TEST_F(StoreLocation, ThePlaceFollowsTheRulesInOrder) {
+    namespace fs = std::filesystem;
+    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    const std::string data = folder() + "/data/kesvane";
+    fs::create_directories(folder() + "/usr/bin");
+    fs::create_directories(folder() + "/usr/lib/kesvane");
+    fs::create_directories(folder() + "/portable");
+    write_bytes(folder() + "/usr/bin/Danhao.edb", empty_store_template());
+
+    // An installed program uses the data folder, even with a store in bin.
+    EXPECT_EQ(choose_store_folder(folder() + "/usr/bin"), data);
+    // A writable program folder keeps the store beside the program.
+    EXPECT_EQ(choose_store_folder(folder() + "/portable"), folder() + "/portable");
+    // No data folder to be had and nothing beside an installed program.
+    setenv("XDG_DATA_HOME", (folder() + "/portable/Danhao.edb").c_str(), 1);
+    write_bytes(folder() + "/portable/Danhao.edb", "a file where the data folder should be");
+    EXPECT_EQ(choose_store_folder(folder() + "/usr/bin"), "");
+    set_run_directory("");
+    EXPECT_EQ(choose_store_folder(""), "");
+}
+
+TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
+    namespace fs = std::filesystem;
+    const std::string program = folder() + "/program";
+    fs::create_directories(program);
+    fs::create_directories(folder() + "/data");
+    chmod((folder() + "/data").c_str(), 0777);
+    const std::string start =
+        store_head(1, 35, 136, tracking_fields()) + record(34, {"SAVED", gbk("中通"), ""});
+    write_bytes(program + "/Danhao.edb", start);
+    chmod((program + "/Danhao.edb").c_str(), 0444);
+    chmod(program.c_str(), 0555);
+    chmod(folder().c_str(), 0755);
+    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+
+    EXPECT_TRUE(as_ordinary_user([&] {
+        if (choose_store_folder(program) != program) {
+            return false;
+        }
+        set_run_directory(program);
+        const StoreStartup startup = prepare_store();
+        // Read, not written: the number is there and every write fails.
+        const bool opened = open_store(startup.path);
+        const bool read = go_first() && read_field(gbk("单号")) == "SAVED";
+        const bool refused = !append_blank() && !write_field(gbk("单号"), "X") &&
+                             !modify_record("X", "Y", "Z") && !clear_store();
+        close_store();
+        return startup.notice.empty() && opened && read && refused;
+    })) << "the child found another store or could write it";
+    EXPECT_EQ(read_bytes(program + "/Danhao.edb"), start);
+    EXPECT_FALSE(fs::exists(folder() + "/data/kesvane/Danhao.edb"));
+
+    // Without a store, the read-only folder is passed over for the data folder.
+    chmod(program.c_str(), 0755);
+    fs::remove(program + "/Danhao.edb");
+    chmod(program.c_str(), 0555);
+    EXPECT_TRUE(as_ordinary_user([&] {
+        return choose_store_folder(program) == folder() + "/data/kesvane";
+    }));
+    chmod(program.c_str(), 0755);
+}
+
+TEST_F(StoreLocation, NoPlaceMeansNoStoreAndANotice) {
+    setenv("XDG_DATA_HOME", (folder() + "/blocked").c_str(), 1);
+    write_bytes(folder() + "/blocked", "a file where a folder should be");
+    set_run_directory("");
+    // The program's own folder is writable here, so decide for an installed
+    // copy whose data folder cannot be made.
+    std::filesystem::create_directories(folder() + "/usr/bin");
+    std::filesystem::create_directories(folder() + "/usr/lib/kesvane");
+    EXPECT_EQ(choose_store_folder(folder() + "/usr/bin"), "");
+}
+
+TEST_F(StoreLocation, AStoreThatCannotBeReadIsKeptAndNamedOnce) {
+    set_run_directory(folder());
+    const std::string broken[] = {
+        "not a store at all",
+        store_head(0, 34, 136, tracking_fields()).substr(0, 200),           // cut field table
+        store_head(5, 34, 136, tracking_fields()) + record(34, {"only"}),   // count mismatch
+    };
+    for (const std::string& bytes : broken) {
+        write_bytes(path(), bytes);
+        const StoreStartup startup = prepare_store();
+        EXPECT_EQ(startup.path, path());
+        EXPECT_NE(startup.notice.find(path()), std::string::npos) << "the notice names the file";
+        EXPECT_NE(startup.notice.find(gbk("保持原样")), std::string::npos);
+        EXPECT_EQ(read_bytes(path()), bytes) << "the file is kept unchanged";
+    }
+    write_bytes(path(), empty_store_template());
+    EXPECT_EQ(prepare_store().notice, "");
+}
+
+TEST_F(StoreLocation, StartUpRemovesWhatKilledRewritesLeft) {
+    set_run_directory(folder());
+    const std::string dead = path("Danhao.edb.tmp-2147483646-1");
+    const std::string alive = path("Danhao.edb.tmp-" + std::to_string(getpid()) + "-7");
+    write_bytes(dead, "half a store");
+    write_bytes(alive, "a rewrite under way");
+    EXPECT_EQ(prepare_store().notice, "");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_EQ(read_bytes(path()), empty_store_template());
+}
 
 TEST_F(StoreLocation, TheStoreLivesBesideTheProgram) {
     const auto program = std::filesystem::read_symlink("/proc/self/exe");
