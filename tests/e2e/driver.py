@@ -214,7 +214,7 @@ class App:
         key("ctrl+a", "BackSpace")
         type_text(text)
         wait_for(lambda: self.number() == text.upper(),
-                 what=f"the number box to show {text.upper()!r} (shows {self.number()!r})")
+                 what=lambda: f"the number box to show {text.upper()!r} (shows {self.number()!r})")
 
     def type_captcha(self, text):
         box = self.captcha_box()
@@ -258,7 +258,7 @@ class App:
         if not has_state(self.courier_items()[wanted], "CHECKED"):
             key("space")
         wait_for(lambda: self.ticked_couriers() == [courier],
-                 what=f"only {courier} to be ticked (ticked: {self.ticked_couriers()})")
+                 what=lambda: f"only {courier} to be ticked (ticked: {self.ticked_couriers()})")
 
     def press(self, caption_start):
         click(self.button(caption_start))
@@ -312,7 +312,7 @@ class App:
 
     def wait_pane_text(self, needle, timeout=DEFAULT_TIMEOUT):
         return wait_for(lambda: needle in self.pane_text(), timeout,
-                        what=f"the pane to show {needle!r}")
+                        what=lambda: f"the pane to show {needle!r} (shows {self.pane_text()[:80]!r})")
 
     # --- the saved-number list ---------------------------------------------
 

@@ -5,6 +5,7 @@ On a failure the screen, the program's output and the stand-in log are kept
 in KESVANE_E2E_ARTIFACTS (or the scratch folder) and named in the output.
 """
 
+import atexit
 import os
 import shutil
 import signal
@@ -21,10 +22,14 @@ _scratch = None
 
 
 def desktop():
+    """The desktop of this process, started on first use and stopped when
+    the process ends: pyatspi cannot move to a second bus, so all test
+    modules run in one process share it."""
     global _desktop, _scratch
     if _desktop is None:
         _scratch = tempfile.mkdtemp(prefix="kesvane-e2e-")
         _desktop = harness.Desktop().start()
+        atexit.register(_stop_desktop)
     return _desktop
 
 
@@ -33,11 +38,9 @@ def scratch():
     return _scratch
 
 
-def tearDownModule():
-    global _desktop
+def _stop_desktop():
     if _desktop is not None:
         _desktop.stop()
-        _desktop = None
     if _scratch and not os.environ.get("KESVANE_E2E_KEEP"):
         shutil.rmtree(_scratch, ignore_errors=True)
 
@@ -130,6 +133,12 @@ class E2ECase(unittest.TestCase):
         self.standin.wait_request(r"^GET /image", count=before + 1)
         self.ui.type_captcha(code)
         if from_menu:
+            # A menu closing gives the focus back to the box that had it, and
+            # the captcha box empties itself whenever it takes the focus: so
+            # leave it first, as a user who clicks back into the number would.
+            driver.click(self.ui.number_box())
+            harness.wait_for(lambda: driver.has_state(self.ui.number_box(), "FOCUSED"),
+                             what="the number box to take the focus")
             self.ui.menu("文件(F)", "查询(C)")
         else:
             self.ui.press("查询")

@@ -32,7 +32,8 @@ _started = []  # Popen objects, newest last; all are ended at exit
 
 def wait_for(condition, timeout=DEFAULT_TIMEOUT, what="condition", poll=POLL):
     """Polls condition() until it gives a true value, which is returned.
-    Raises AssertionError naming `what` when the time runs out."""
+    Raises AssertionError naming `what` (a text, or a function giving one)
+    when the time runs out."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -44,6 +45,8 @@ def wait_for(condition, timeout=DEFAULT_TIMEOUT, what="condition", poll=POLL):
             last_error = error
         if time.monotonic() >= deadline:
             detail = f" (last error: {last_error!r})" if last_error else ""
+            if callable(what):  # worded when it fails, from what is there then
+                what = what()
             raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
         time.sleep(poll)
 

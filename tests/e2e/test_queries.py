@@ -1,12 +1,11 @@
 """Start, caption, a query on each road, and Stop, driven from outside."""
 
 import os
-import re
 import time
 import unittest
 
 import driver
-from e2e_case import CAPTCHA_CODE, E2ECase, tearDownModule  # noqa: F401
+from e2e_case import CAPTCHA_CODE, E2ECase
 from harness import wait_for
 
 API_KEY = "7f1e4d0a8b6c3e2d"

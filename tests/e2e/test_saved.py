@@ -8,7 +8,7 @@ import subprocess
 import unittest
 
 import driver
-from e2e_case import E2ECase, tearDownModule  # noqa: F401
+from e2e_case import E2ECase
 from harness import wait_for
 
 ADD_WINDOW_COURIERS = ["中通", "天天", "申通", "圆通", "汇通", "鑫飞鸿", "中铁", "亚风", "韵达", "速尔",
@@ -65,7 +65,7 @@ class SavedNumbers(E2ECase):
 
     def wait_rows(self, numbers, what, timeout=30):
         wait_for(lambda: [row[0] for row in self.ui.saved_rows()] == numbers, timeout,
-                 what=f"{what}: rows {numbers} (are {[r[0] for r in self.ui.saved_rows()]})")
+                 what=lambda: f"{what}: rows {numbers} (are {[r[0] for r in self.ui.saved_rows()]})")
 
     def test_add_sort_drag_and_find_again_after_restart(self):
         self.start_program()

@@ -5,7 +5,7 @@ import os
 import unittest
 
 import driver
-from e2e_case import E2ECase, tearDownModule  # noqa: F401
+from e2e_case import E2ECase
 from harness import wait_for
 
 # Skin sequences chosen from the menu; each ends on "默认皮肤", after which
@@ -63,7 +63,7 @@ class Maximise(E2ECase):
         def grown():
             px, py, pw, ph = driver.extents(self.ui.pane())
             return abs(pw - (wide - 320)) <= slack and abs(ph - (high - 110)) <= slack
-        wait_for(grown, what=f"the pane to grow to about {wide - 320} x {high - 110} "
+        wait_for(grown, what=lambda: f"the pane to grow to about {wide - 320} x {high - 110} "
                              f"(is {driver.extents(self.ui.pane())[2:]})")
         gx, gy, gw, gh = driver.extents(self.ui.find(self.ui.main(), "panel", "查询结果"))
         self.assertLessEqual(abs(gw - (wide - 305)), slack)
@@ -78,7 +78,7 @@ class Maximise(E2ECase):
         def close_to(now, then):
             return all(abs(a - b) <= slack for a, b in zip(now[2:], then[2:]))
         wait_for(lambda: close_to(driver.extents(self.ui.pane()), before["pane"]),
-                 what=f"the pane to shrink back to about {before['pane'][2:]} "
+                 what=lambda: f"the pane to shrink back to about {before['pane'][2:]} "
                       f"(is {driver.extents(self.ui.pane())[2:]})")
         self.assertTrue(close_to(driver.extents(self.ui.find(self.ui.main(), "panel", "查询结果")),
                                  before["group"]))
