@@ -8,7 +8,9 @@ import unittest
 from e2e_case import E2ECase
 from harness import wait_for
 
-SLOW_SECONDS = 6
+# Long enough for the newer query, China Post's captcha included, to be
+# under way before the older one's answer comes, on a busy machine.
+SLOW_SECONDS = 12
 SLOW_NUMBER = f"SLOW{SLOW_SECONDS}"
 
 
@@ -24,6 +26,8 @@ class NewerQueryWins(E2ECase):
         asked = time.monotonic()
         newer()
         self.standin.wait_request(request)
+        self.assertLess(time.monotonic(), asked + SLOW_SECONDS,
+                        "set-up too slow: the newer query started after the older one's answer")
         # Past A's answer, with room for it to be written and shown.
         time.sleep(max(0.0, asked + SLOW_SECONDS + 4 - time.monotonic()))
         text = wait_for(lambda: (lambda t: t if shown in t else None)(self.ui.pane_text()), 15,
