@@ -8,7 +8,6 @@ in KESVANE_E2E_ARTIFACTS (or the scratch folder) and named in the output.
 import atexit
 import os
 import shutil
-import signal
 import tempfile
 import unittest
 
@@ -145,9 +144,3 @@ class E2ECase(unittest.TestCase):
 
     def wait_query_enabled(self, timeout=harness.DEFAULT_TIMEOUT):
         harness.wait_for(self.ui.query_button_enabled, timeout, what="查询 to be enabled again")
-
-    def assert_ends_within(self, seconds, sig=signal.SIGTERM):
-        self.program.signal(sig)
-        status = self.program.wait_exit(seconds)
-        self.assertIsNotNone(status, f"the program did not end within {seconds} s of signal {sig}")
-        return status

@@ -11,6 +11,7 @@ so run_e2e.py starts each test module in a dbus-run-session of its own.
 """
 
 import atexit
+import ctypes
 import os
 import re
 import shutil
@@ -51,10 +52,21 @@ def wait_for(condition, timeout=DEFAULT_TIMEOUT, what="condition", poll=POLL):
         time.sleep(poll)
 
 
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    # Ended even when this process is killed outright (a test runner's
+    # time-out), which no atexit handler sees.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def start_process(args, env=None, **kwargs):
     """Starts a process in a process group of its own, remembered so that it
     is ended at exit whatever happens."""
-    proc = subprocess.Popen(args, env=env, start_new_session=True, **kwargs)
+    proc = subprocess.Popen(args, env=env, start_new_session=True,
+                            preexec_fn=_die_with_parent, **kwargs)
     _started.append(proc)
     return proc
 
@@ -146,10 +158,8 @@ class Desktop:
 
         self.a11y = start_process(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "AT_SPI_BUS" in subprocess.run(
-            ["xprop", "-root", "AT_SPI_BUS"], capture_output=True, text=True).stdout
-            and "no such atom" not in subprocess.run(
-                ["xprop", "-root", "AT_SPI_BUS"], capture_output=True, text=True).stdout,
+        wait_for(lambda: "unix:" in subprocess.run(
+            ["xprop", "-root", "AT_SPI_BUS"], capture_output=True, text=True).stdout,
             what="the accessibility bus")
         return self
 

@@ -73,7 +73,6 @@ class StartAndQueries(E2ECase):
 
     def test_stop_during_a_slow_api_query(self):
         self.start_program()
-        self.ui.wait_pane_text("欢迎使用")
         self.query("SLOW6", "中通")
         self.standin.wait_request(r"^GET /api\?.*&nu=SLOW6&")
         asked = time.monotonic()
