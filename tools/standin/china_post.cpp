@@ -153,8 +153,20 @@ std::string ChinaPostSite::known_session(const std::vector<std::string>& cookie_
     return {};
 }
 
+void ChinaPostSite::set_fixed_code(std::string code) {
+    std::lock_guard lock(mutex_);
+    fixed_code_ = std::move(code);
+}
+
 Reply ChinaPostSite::captcha_image(const std::vector<std::string>& cookie_headers) {
-    const std::string code = random_captcha_code();
+    std::string code;
+    {
+        std::lock_guard lock(mutex_);
+        code = fixed_code_;
+    }
+    if (code.empty()) {
+        code = random_captcha_code();
+    }
     Reply reply{200, "image/png", captcha_png(code, china_post_captcha_style()), {}};
     reply.headers.emplace_back("Cache-Control", "no-cache, no-store");
     reply.headers.emplace_back("Pragma", "no-cache");

@@ -33,6 +33,9 @@ public:
     Reply captcha_image(const std::vector<std::string>& cookie_headers);
     Reply query(const std::vector<std::string>& cookie_headers, std::string_view body);
 
+    // Draw this code on every picture; "" draws random codes again.
+    void set_fixed_code(std::string code);
+
     // The code of the last picture issued; empty before the first.
     std::string last_code() const;
     // The code a session expects; empty for an unknown session.
@@ -46,6 +49,7 @@ private:
     std::map<std::string, std::string, std::less<>> codes_;
     std::deque<std::string> session_order_;
     std::string last_code_;
+    std::string fixed_code_;
 };
 
 } // namespace kesvane::standin

@@ -18,11 +18,13 @@ constexpr int kDefaultPort = 18080;
 
 void print_usage(std::ostream& out) {
     out << "usage: kesvane-standin [--port N] [--print-env] [--version-reply TEXT] [--log FILE]\n"
+           "                       [--captcha-code CODE]\n"
            "  --port N             listen on 127.0.0.1:N (default 18080, 0 = any free port)\n"
            "  --print-env          print export lines for a shell pointing Kesvane here, then "
            "exit\n"
            "  --version-reply TEXT body of /soft/updata.gif (default 1.2)\n"
-           "  --log FILE           append one line per request to FILE\n";
+           "  --log FILE           append one line per request to FILE\n"
+           "  --captcha-code CODE  every China Post captcha shows CODE (default: random)\n";
 }
 
 // Control bytes would break the one-line-per-request shape of the log.
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     bool print_env = false;
     std::string version_reply = "1.2";
     std::string log_path;
+    std::string captcha_code;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
             version_reply = argv[++i];
         } else if (arg == "--log" && has_value) {
             log_path = argv[++i];
+        } else if (arg == "--captcha-code" && has_value) {
+            captcha_code = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             print_usage(std::cout);
             return 0;
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
 
     kesvane::StandinSites sites;
     sites.set_version_reply(version_reply);
+    sites.set_captcha_code(captcha_code);
 
     std::ofstream log_file;
     std::mutex log_mutex;

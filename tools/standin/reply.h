@@ -14,6 +14,9 @@ struct Reply {
     std::string content_type;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // When above zero, the body goes out one byte at a time with this many
+    // milliseconds before each byte: a server that stalls without ending.
+    int trickle_ms = 0;
 };
 
 inline constexpr const char* kGbkHtml = "text/html; charset=gb2312";

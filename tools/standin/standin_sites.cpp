@@ -2,6 +2,7 @@
 
 #include "captcha.h"
 #include "china_post.h"
+#include "hostile_replies.h"
 #include "html_text.h"
 #include "kuaidi100_api.h"
 #include "poll_api.h"
@@ -107,6 +108,9 @@ struct StandinSites::Impl {
         if (!pause(wait)) {
             return {503, "text/plain", "stopping", {}};
         }
+        if (is_hostile_number(query.number)) {
+            return hostile_api_reply(query.number, "http://127.0.0.1:" + std::to_string(port));
+        }
         return api_reply(query, setting(api_key));
     }
 
@@ -171,7 +175,11 @@ struct StandinSites::Impl {
             if (!pause(form_delay_ms)) {
                 return {503, "text/plain", "stopping", {}};
             }
-            return china_post.query(cookie_headers(req), req.body);
+            Reply page = china_post.query(cookie_headers(req), req.body);
+            if (is_trickle_number(parse_form_body(req.body)["mailCode"])) {
+                return trickling_reply(std::move(page));
+            }
+            return page;
         }
         if (path == "/servlet/ImageCaptchaServlet") {
             return ems_captcha();
@@ -186,7 +194,27 @@ struct StandinSites::Impl {
         for (const auto& [name, value] : reply.headers) {
             res.set_header(name.c_str(), value);
         }
+        if (reply.trickle_ms > 0) {
+            trickle(res, reply);
+            return;
+        }
         res.set_content(reply.body, reply.content_type.c_str());
+    }
+
+    // The server calls the provider again for each byte until the body is
+    // out; a stopping server ends the answer at once.
+    void trickle(httplib::Response& res, const Reply& reply) {
+        auto body = std::make_shared<std::string>(reply.body);
+        const int interval = reply.trickle_ms;
+        res.set_content_provider(
+            body->size(), reply.content_type,
+            [this, body, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                if (!pause(interval)) {
+                    return false;
+                }
+                sink.write(body->data() + offset, 1);
+                return true;
+            });
     }
 };
 
@@ -327,6 +355,10 @@ void StandinSites::set_form_delay(int milliseconds) {
 void StandinSites::set_api_key(std::string key) {
     std::lock_guard lock(impl_->settings_mutex);
     impl_->api_key = std::move(key);
+}
+
+void StandinSites::set_captcha_code(std::string code) {
+    impl_->china_post.set_fixed_code(std::move(code));
 }
 
 std::string StandinSites::last_captcha_code() const {

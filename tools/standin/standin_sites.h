@@ -57,6 +57,10 @@ public:
     // The API key the API accepts; the program's built-in key at first.
     void set_api_key(std::string key);
 
+    // Every China Post picture shows this code instead of a random one
+    // (for driving the program from outside, where the picture cannot be
+    // read); "" goes back to random codes.
+    void set_captcha_code(std::string code);
     // Code shown by the last China Post captcha picture ("" before any).
     std::string last_captcha_code() const;
     // Code a China Post session (its JSESSIONID value) expects, "" if unknown.

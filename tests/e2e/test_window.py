@@ -1,0 +1,88 @@
+"""The main window under a real window manager: maximise and restore."""
+
+import unittest
+
+import driver
+from e2e_case import E2ECase
+from harness import wait_for
+
+class Maximise(E2ECase):
+
+    def outer_size(self, window):
+        x, y, w, h = driver.geometry(window)
+        left, right, top, bottom = driver.frame_extents(window) or (0, 0, 0, 0)
+        return w + left + right, h + top + bottom
+
+    def double_click_title_bar(self, window):
+        x, y, w, h = driver.geometry(window)
+        left, right, top, bottom = wait_for(lambda: driver.frame_extents(window),
+                                            what="the window manager's frame")
+        driver.click_at(x + w // 3, y - max(1, top // 2), repeat=2)
+
+    # fixed by the issue-13/14 work; remove the marker when it lands
+    @unittest.expectedFailure
+    def test_maximise_and_restore_through_the_window_manager(self):
+        self.start_program()
+        window = driver.main_window_id(self.program)
+        wait_for(lambda: driver.frame_extents(window), what="openbox to frame the window")
+        pane, group = self.ui.pane(), self.ui.find(self.ui.main(), "panel", "查询结果")
+        number_box = self.ui.number_box()
+        before = {"pane": driver.extents(pane), "group": driver.extents(group),
+                  "number": driver.extents(number_box)}
+
+        actions = driver.allowed_actions(window)
+        self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", actions, "the window manager offers no Maximize")
+        self.assertIn("_NET_WM_ACTION_MAXIMIZE_VERT", actions)
+        self.assertNotIn("_NET_WM_ACTION_RESIZE", actions, "the border must not resize the window")
+
+        self.double_click_title_bar(window)
+        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in driver.wm_state(window) and
+                 "_NET_WM_STATE_MAXIMIZED_VERT" in driver.wm_state(window),
+                 what="the window manager to maximise the window")
+        wide, high = wait_for(lambda: (lambda s: s if s[0] > 1200 else None)(self.outer_size(window)),
+                              what="the maximised window to fill the screen")
+
+        # The layout rule: pane W - 320 by H - 110, group W - 305 by H - 85,
+        # W and H the outer size (the frame's own width is allowed either way).
+        slack = sum(driver.frame_extents(window))
+
+        def grown():
+            px, py, pw, ph = driver.extents(self.ui.pane())
+            return abs(pw - (wide - 320)) <= slack and abs(ph - (high - 110)) <= slack
+        wait_for(grown, what=lambda: f"the pane to grow to about {wide - 320} x {high - 110} "
+                             f"(is {driver.extents(self.ui.pane())[2:]})")
+        gx, gy, gw, gh = driver.extents(self.ui.find(self.ui.main(), "panel", "查询结果"))
+        self.assertLessEqual(abs(gw - (wide - 305)), slack)
+        self.assertLessEqual(abs(gh - (high - 85)), slack)
+        # Controls on the left keep their size.
+        self.assertEqual(driver.extents(self.ui.number_box())[2:], before["number"][2:])
+
+        self.double_click_title_bar(window)
+        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED" not in driver.wm_state(window),
+                 what="the window manager to restore the window")
+
+        def close_to(now, then):
+            return all(abs(a - b) <= slack for a, b in zip(now[2:], then[2:]))
+        wait_for(lambda: close_to(driver.extents(self.ui.pane()), before["pane"]),
+                 what=lambda: f"the pane to shrink back to about {before['pane'][2:]} "
+                      f"(is {driver.extents(self.ui.pane())[2:]})")
+        self.assertTrue(close_to(driver.extents(self.ui.find(self.ui.main(), "panel", "查询结果")),
+                                 before["group"]))
+
+    def test_window_is_not_resized_by_its_border(self):
+        self.start_program()
+        window = driver.main_window_id(self.program)
+        wait_for(lambda: driver.frame_extents(window), what="openbox to frame the window")
+        self.assertNotIn("_NET_WM_ACTION_RESIZE", driver.allowed_actions(window))
+        x, y, w, h = driver.geometry(window)
+        left, right, top, bottom = driver.frame_extents(window)
+        # Drag the bottom-right corner of the frame outwards.
+        driver.xdotool("mousemove", "--sync", x + w + right - 1, y + h + bottom - 1)
+        driver.xdotool("mousedown", 1)
+        driver.xdotool("mousemove", "--sync", x + w + 150, y + h + 150)
+        driver.xdotool("mouseup", 1)
+        self.assertEqual(driver.geometry(window)[2:], (w, h))
+
+
+if __name__ == "__main__":
+    unittest.main()
