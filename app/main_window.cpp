@@ -447,7 +447,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::FocusIn) {
+    // Focus handed back as a menu closes is no move of the user's: a captcha
+    // typed before 文件 → 查询 must still be there for the query.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched->objectName() == QString::fromUtf8("单号")) {
             number_box_focused();
         } else if (watched->objectName() == QString::fromUtf8("验证码输入")) {

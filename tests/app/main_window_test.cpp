@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -422,6 +423,13 @@ TEST_F(MainWindowTest, DefaultButtonFollowsTheFocusAndTheCaptcha) {
     captcha_box()->setFocus();
     ASSERT_TRUE(wait_until([&] { return captcha_box()->hasFocus(); }, 2000));
     EXPECT_EQ(captcha_box()->text(), QString()) << "focus empties the captcha box";
+    // ...but not the focus a closing menu hands back: the code typed before
+    // 文件 → 查询 is the one to send.
+    captcha_box()->setText(QStringLiteral("AB"));
+    QFocusEvent returned(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(captcha_box(), &returned);
+    EXPECT_EQ(captcha_box()->text(), QStringLiteral("AB"));
+    captcha_box()->clear();
     QTest::keyClicks(captcha_box(), "k");
     EXPECT_FALSE(refresh_button()->isDefault());
     EXPECT_TRUE(query_button()->isDefault());

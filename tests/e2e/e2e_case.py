@@ -132,12 +132,7 @@ class E2ECase(unittest.TestCase):
         self.standin.wait_request(r"^GET /image", count=before + 1)
         self.ui.type_captcha(code)
         if from_menu:
-            # A menu closing gives the focus back to the box that had it, and
-            # the captcha box empties itself whenever it takes the focus: so
-            # leave it first, as a user who clicks back into the number would.
-            driver.click(self.ui.number_box())
-            harness.wait_for(lambda: driver.has_state(self.ui.number_box(), "FOCUSED"),
-                             what="the number box to take the focus")
+            # The captcha stays in its box when the menu hands the focus back.
             self.ui.menu("文件(F)", "查询(C)")
         else:
             self.ui.press("查询")

@@ -90,8 +90,6 @@ class SavedNumbers(E2ECase):
         with open(self.program.store_path, "rb") as f:
             self.assertEqual(f.read(), store, "a start must not change the store")
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_store_in_a_read_only_program_folder_is_listed(self):
         self.start_program()
         self.add_numbers(ENTRIES[:2])

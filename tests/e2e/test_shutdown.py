@@ -47,8 +47,6 @@ class SigtermDuringQuery(E2ECase):
         self.standin.wait_request(r"^GET /api\?.*&nu=SLOW60&")
         self.end_with_sigterm()
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_sigterm_during_a_trickling_china_post_post(self):
         self.prepare()
         self.china_post_query("TRICKLE1")

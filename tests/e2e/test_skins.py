@@ -37,11 +37,6 @@ class Skins(E2ECase):
     def choose_skin(self, skin):
         self.ui.menu("文件(F)", "皮肤(S)", skin)
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    # (today the red menu bar stays in about half of the runs, so an
-    # expectedFailure marker would fail the other half as an unexpected
-    # success)
-    @unittest.skip("the menu bar keeps a skin's look after 默认皮肤 in some runs (issue 14)")
     def test_default_skin_restores_the_menu_bar_after_any_sequence(self):
         self.start_program()
         original = self.menu_bar_picture("original")

@@ -39,14 +39,10 @@ class NewerQueryWins(E2ECase):
                 self.assertNotIn(SLOW_NUMBER.encode(), f.read(),
                                  "the older query wrote the report page")
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_page_road_from_the_menu_wins_over_a_slow_api_query(self):
         self.slow_api_query_then(lambda: self.query("STOB1", "申通", from_menu=True),
                                  "运单号：STOB1", r"^GET /result\.aspx\?wen=STOB1$")
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_china_post_from_the_menu_wins_over_a_slow_api_query(self):
         self.slow_api_query_then(lambda: self.china_post_query("EA123456789CN", from_menu=True),
                                  "邮件号码：EA123456789CN",
@@ -55,8 +51,6 @@ class NewerQueryWins(E2ECase):
 
 class HostileReply(E2ECase):
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_script_in_an_api_reply_does_not_run(self):
         self.start_program()
         self.query("HOSTILE1", "中通")

@@ -19,8 +19,6 @@ class Maximise(E2ECase):
                                             what="the window manager's frame")
         driver.click_at(x + w // 3, y - max(1, top // 2), repeat=2)
 
-    # fixed by the issue-13/14 work; remove the marker when it lands
-    @unittest.expectedFailure
     def test_maximise_and_restore_through_the_window_manager(self):
         self.start_program()
         window = driver.main_window_id(self.program)
@@ -33,7 +31,8 @@ class Maximise(E2ECase):
         actions = driver.allowed_actions(window)
         self.assertIn("_NET_WM_ACTION_MAXIMIZE_HORZ", actions, "the window manager offers no Maximize")
         self.assertIn("_NET_WM_ACTION_MAXIMIZE_VERT", actions)
-        self.assertNotIn("_NET_WM_ACTION_RESIZE", actions, "the border must not resize the window")
+        # The outer size is the main window's 861 x 591, frame included.
+        self.assertEqual(self.outer_size(window), (861, 591))
 
         self.double_click_title_bar(window)
         wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in driver.wm_state(window) and
@@ -70,18 +69,23 @@ class Maximise(E2ECase):
                                  before["group"]))
 
     def test_window_is_not_resized_by_its_border(self):
+        # openbox offers Maximize only to windows it may resize, so the
+        # program itself puts back any size it did not ask for.
         self.start_program()
         window = driver.main_window_id(self.program)
         wait_for(lambda: driver.frame_extents(window), what="openbox to frame the window")
-        self.assertNotIn("_NET_WM_ACTION_RESIZE", driver.allowed_actions(window))
         x, y, w, h = driver.geometry(window)
         left, right, top, bottom = driver.frame_extents(window)
-        # Drag the bottom-right corner of the frame outwards.
+        # Drag the bottom-right corner of the frame outwards, then ask for a
+        # new size as a window manager's resize would.
         driver.xdotool("mousemove", "--sync", x + w + right - 1, y + h + bottom - 1)
         driver.xdotool("mousedown", 1)
         driver.xdotool("mousemove", "--sync", x + w + 150, y + h + 150)
         driver.xdotool("mouseup", 1)
-        self.assertEqual(driver.geometry(window)[2:], (w, h))
+        driver.xdotool("windowsize", window, w + 140, h + 90)
+        wait_for(lambda: driver.geometry(window)[2:] == (w, h),
+                 what=lambda: f"the window to go back to {w} x {h} "
+                      f"(is {driver.geometry(window)[2:]})")
 
 
 if __name__ == "__main__":
