@@ -45,22 +45,22 @@ const char* from_environment(const char* name) {
 // The environment wins over the settings file, the file over the built-in value.
 Config read_config() {
     std::vector<const char*> names;
-    for (const ConfigValueSpec& spec : kValues) {
-        names.push_back(spec.name);
+    for (const ConfigValueSpec& row : kValues) {
+        names.push_back(row.name);
     }
     const SettingsFile file = read_settings_file(settings_file_path(), names);
     for (const std::string& problem : file.problems) {
         std::fprintf(stderr, "kesvane: %s\n", problem.c_str());
     }
     Config c;
-    for (const ConfigValueSpec& spec : kValues) {
-        const auto in_file = file.values.find(spec.name);
-        if (const char* value = from_environment(spec.name)) {
-            c.*spec.member = value;
+    for (const ConfigValueSpec& row : kValues) {
+        const auto in_file = file.values.find(row.name);
+        if (const char* value = from_environment(row.name)) {
+            c.*row.member = value;
         } else if (in_file != file.values.end()) {
-            c.*spec.member = in_file->second;
+            c.*row.member = in_file->second;
         } else {
-            c.*spec.member = spec.built_in;
+            c.*row.member = row.built_in;
         }
     }
     return c;
