@@ -42,6 +42,8 @@ protected:
         window = new MainWindow(std::make_unique<WebEnginePane>());
         pane = static_cast<WebEnginePane*>(&window->pane());
         window->show();
+        // The welcome page, which loads once the browser has come up.
+        query_button()->setEnabled(false);
         ASSERT_TRUE(wait_for_query_button());
         auto* couriers = main_control<QListWidget>("选择列表框1");
         couriers->item(0)->setCheckState(Qt::Checked); // 中通

@@ -66,6 +66,7 @@ TEST_F(QtDialogsTest, PrintPreviewShowsTheBusyPointerUntilItsPagesAreThere) {
     WebEnginePane pane;
     pane.widget()->resize(400, 300);
     pane.widget()->show();
+    pane.create_browser();
     bool loaded = false;
     QObject::connect(&pane, &ResultPane::downloadComplete, [&] { loaded = true; });
     pane.navigate(page.toStdString());

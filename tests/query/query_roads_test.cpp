@@ -52,7 +52,7 @@ protected:
         messages = std::make_unique<MessageRecorder>();
         window = new MainWindow(std::make_unique<WebEnginePane>());
         pane = static_cast<WebEnginePane*>(&window->pane());
-        QObject::connect(pane->view(), &QWebEngineView::loadFinished, [this] { ++loads; });
+        QObject::connect(pane, &ResultPane::downloadComplete, [this] { ++loads; });
         window->show();
         ASSERT_TRUE(wait_until([&] { return loads > 0; }, 15000)); // the welcome page
         sites.clear_requests();
