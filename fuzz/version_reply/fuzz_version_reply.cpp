@@ -3,35 +3,22 @@
 // holds a zero byte, since the request stops reading it at the first one.
 // Each part is copied into a buffer of its own exact size, so that a read
 // one byte past either is caught.
+#include "exact_copy.h"
 #include "version_reply.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
-
-namespace {
-
-struct ExactCopy {
-    explicit ExactCopy(std::string_view text) : bytes(new char[text.size()]), size(text.size()) {
-        text.copy(bytes.get(), size);
-    }
-    std::string_view view() const { return {bytes.get(), size}; }
-    std::unique_ptr<char[]> bytes;
-    std::size_t size;
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t zero = input.find('\0');
-    const ExactCopy body(input.substr(0, zero));
-    const ExactCopy header_block(zero == std::string_view::npos ? std::string_view()
-                                                                : input.substr(zero + 1));
+    const fuzzing::ExactCopy body(input.substr(0, zero));
+    const fuzzing::ExactCopy header_block(zero == std::string_view::npos ? std::string_view()
+                                                                         : input.substr(zero + 1));
     const auto verdict = kesvane::judge_version_reply(header_block.view(), body.view(), "1.2");
     // Without a status line no reply can tell anything about updates.
-    if (header_block.size == 0 && verdict != kesvane::VersionVerdict::unknown) {
+    if (header_block.view().empty() && verdict != kesvane::VersionVerdict::unknown) {
         std::abort();
     }
     return 0;
