@@ -15,5 +15,18 @@ export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 600 -j2
+(cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 -j2)
+
+# The sanitizer stage: everything again, built by clang with AddressSanitizer
+# and UndefinedBehaviorSanitizer in a folder of its own, with the fuzz targets
+# as short checks. Qt WebEngine's own new/delete mismatch (~WebContentsAdapter)
+# is the only report turned off; leak reports would be Qt's and Chromium's.
+ASAN_BUILD_DIR="${KESVANE_ASAN_BUILD_DIR:-build-asan}"
+cmake -S . -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DKESVANE_SANITIZE=ON -DKESVANE_BUILD_FUZZ=ON -DKESVANE_BUILD_BENCH=OFF
+cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
+(cd "$ASAN_BUILD_DIR" &&
+    ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure --timeout 600 -j2)

@@ -12,40 +12,43 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string_view trim_line_blanks(std::string_view text) {
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view skip_leading_blanks(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {
         text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
     }
     return text;
 }
 
-// Digits with at most one decimal point, and at least one digit.
-bool is_version_number(std::string_view text) {
-    bool seen_digit = false;
-    bool seen_point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            seen_digit = true;
-        } else if (c == '.' && !seen_point) {
-            seen_point = true;
-        } else {
-            return false;
-        }
+// Whether the text starts with what leading_number reads as a number: an
+// optional sign, then digits with at most one decimal point, at least one
+// digit among them.
+bool starts_with_number(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
     }
-    return seen_digit;
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+    }
+    return !text.empty() && is_digit(text.front());
 }
 
-// A 2xx status in "HTTP/1.1 200 OK".
+// A 2xx status on the first line, as in "HTTP/1.1 200 OK": three digits
+// after its first space, ending the line or followed by a space.
 bool status_is_success(std::string_view header_block) {
-    const size_t space = header_block.find(' ');
-    if (space == std::string_view::npos || space + 3 > header_block.size()) {
+    const std::string_view status_line = header_block.substr(0, header_block.find_first_of("\r\n"));
+    const std::size_t space = status_line.find(' ');
+    if (space == std::string_view::npos) {
         return false;
     }
-    const std::string_view code = header_block.substr(space + 1, 3);
-    return code[0] == '2' && code[1] >= '0' && code[1] <= '9' && code[2] >= '0' && code[2] <= '9';
+    const std::string_view rest = status_line.substr(space + 1);
+    if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' ')) {
+        return false;
+    }
+    return rest[0] == '2' && is_digit(rest[1]) && is_digit(rest[2]);
 }
 
 } // namespace
@@ -53,9 +56,10 @@ bool status_is_success(std::string_view header_block) {
 VersionVerdict judge_version_reply(std::string_view header_block, std::string_view body,
                                    std::string_view running_version) {
     // An error page ("404 Not Found") would otherwise read as version 404,
-    // and a failed request as version 0: neither says anything about updates.
-    const std::string_view version = trim_line_blanks(body);
-    if (!status_is_success(header_block) || !is_version_number(version)) {
+    // and a failed request or a text without a number as version 0: neither
+    // says anything about updates.
+    const std::string_view version = skip_leading_blanks(body);
+    if (!status_is_success(header_block) || !starts_with_number(version)) {
         return VersionVerdict::unknown;
     }
     const double latest = leading_number(version);

@@ -9,6 +9,7 @@
 
 #include "curl_session.h"
 #include "gbk_text.h"
+#include "reply_headers.h"
 
 namespace kesvane {
 
@@ -17,8 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int max_redirects = 10;
-// A header block this long is an attack or a broken server, not a reply.
-constexpr std::size_t max_header_bytes = 1024u * 1024u;
 // How often a waiting transfer looks at the cancel flag and the stall clock;
 // short enough for a cancelled call to return well within 200 ms.
 constexpr std::chrono::milliseconds poll_interval{20};
@@ -38,8 +37,7 @@ struct HopState {
     std::size_t body_limit = 0;
     std::string body;
     bool over_limit = false;
-    std::string headers;
-    bool headers_closed = false;
+    ReplyHeaderBlock headers;
     bool connected = false;
     Clock::time_point last_progress;
 };
@@ -61,23 +59,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto* hop = static_cast<HopState*>(user);
     const std::size_t length = size * count;
     hop->last_progress = Clock::now();
-    std::string_view line(data, length);
-    if (starts_with_text(line, "HTTP/")) {
-        // A new status line: an interim reply (100 Continue) came before.
-        hop->headers.clear();
-        hop->headers_closed = false;
-    } else if (hop->headers_closed) {
-        return length; // trailers of a chunked body
-    }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
-        line.remove_suffix(1);
-    }
-    if (hop->headers.size() + line.size() + 2 > max_header_bytes) {
-        return 0;
-    }
-    hop->headers.append(line).append("\r\n");
-    hop->headers_closed = line.empty();
-    return length;
+    return hop->headers.add_line(std::string_view(data, length)) ? length : 0;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -293,7 +275,7 @@ HttpReply perform_exchange(const HttpRequest& request, const RequestControl& con
             }
             continue;
         }
-        return HttpReply{result.outcome, std::move(state.body), std::move(state.headers)};
+        return HttpReply{result.outcome, std::move(state.body), state.headers.take()};
     }
 }
 

@@ -280,7 +280,8 @@ TEST(WebRequest, StalledReplyEndsByTheTimeoutWithWhatArrived) {
         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", "partial"},
     };
     for (const auto& [sent, expected] : cases) {
-        RawHttpServer server([&](const RecordedRequest&) { return ScriptedReply{sent, true}; });
+        RawHttpServer server(
+            [reply = sent](const RecordedRequest&) { return ScriptedReply{reply, true}; });
         RequestControl control = quick_control();
         control.stall_timeout = std::chrono::milliseconds(300);
 

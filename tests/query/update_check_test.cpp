@@ -78,8 +78,9 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
     const Case cases[] = {
         {"1.2", latest, "无更新", 64},          {"1.3", newer, "检查更新", 65},
         {"1.2000000001", latest, "无更新", 64}, {"1.10", latest, "无更新", 64},
-        {" 1.3\r\n", newer, "检查更新", 65},    {"404 Not Found", failed, "检查更新", 48},
-        {nullptr, failed, "检查更新", 48},
+        {" 1.3\r\n", newer, "检查更新", 65},    {"1.3.1", newer, "检查更新", 65},
+        {"1.3abc", newer, "检查更新", 65},      {"abc", failed, "检查更新", 48},
+        {"", failed, "检查更新", 48},           {nullptr, failed, "检查更新", 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply == nullptr ? "no network" : c.reply);
@@ -99,6 +100,25 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
     QTest::qWait(100);
     EXPECT_EQ(messages->messages.size(), 1u);
     EXPECT_TRUE(catcher.opened.empty()); // Cancel opens nothing
+}
+
+TEST_F(UpdateCheckTest, AnErrorStatusIsAFailedCheck) {
+    // The body would mean a newer version; the status says it is no version file.
+    QTcpServer site;
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost));
+    QObject::connect(&site, &QTcpServer::newConnection, [&site] {
+        QTcpSocket* connection = site.nextPendingConnection();
+        QObject::connect(connection, &QTcpSocket::readyRead, [connection] {
+            connection->readAll();
+            connection->write("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\n1.3");
+            connection->disconnectFromHost();
+        });
+    });
+    point_publisher_at(site.serverPort());
+    start_update_check();
+    ASSERT_TRUE(wait_until([&] { return !messages->messages.empty(); }));
+    EXPECT_EQ(messages->messages[0].text, "检查更新失败，请稍后再试！");
+    EXPECT_EQ(messages->messages[0].flags, 48);
 }
 
 TEST_F(UpdateCheckTest, OkOnTheUpdateBoxOpensTheHomePage) {

@@ -65,7 +65,10 @@ void answer_modal_window(std::function<void(QDialog*)> act) {
     auto waited = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, waited, act] {
         auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (window != nullptr && window->isVisible()) {
+        // Shown is not yet active: until the window system activates the
+        // window, the focus set in it is no application focus (a slow build,
+        // a sanitizer one say, shows the gap).
+        if (window != nullptr && window->isVisible() && window->isActiveWindow()) {
             timer->stop();
             timer->deleteLater();
             act(window);
