@@ -118,8 +118,8 @@ bool import_saved_numbers_from(const QString& path) {
         tell_import_failed(problem_text(CsvRows{CsvProblem::TooLarge, 0, {}}));
         return false;
     }
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxImportBytes) + 1);
-    const CsvRows rows = parse_import_csv(std::string_view(bytes.constData(), bytes.size()));
+    const QByteArray bytes = file.readAll();
+    CsvRows rows = parse_import_csv(std::string_view(bytes.constData(), bytes.size()));
     if (rows.problem != CsvProblem::None) {
         tell_import_failed(problem_text(rows));
         return false;
@@ -130,7 +130,7 @@ bool import_saved_numbers_from(const QString& path) {
         return false;
     }
     std::vector<TrackingRecord> records = read_all_records();
-    const ImportPlan plan = plan_import(records, rows.rows);
+    ImportPlan plan = plan_import(records, std::move(rows.rows));
     if (plan.added.empty()) {
         close_store();
         message_box(gbk("没有可以导入的新单号（跳过 ") + std::to_string(plan.skipped) +
@@ -146,7 +146,8 @@ bool import_saved_numbers_from(const QString& path) {
         return false;
     }
     // One rewrite of the whole store: the import lands whole or not at all.
-    records.insert(records.end(), plan.added.begin(), plan.added.end());
+    records.insert(records.end(), std::make_move_iterator(plan.added.begin()),
+                   std::make_move_iterator(plan.added.end()));
     const bool imported = rewrite_store(records);
     close_store();
     reload_saved_list();

@@ -19,38 +19,44 @@ constexpr std::size_t kCompanyWidth = 12;
 constexpr std::size_t kNoteWidth = 100;
 
 // The add window's number box holds at most 20 bytes of whole characters.
-std::string number_as_added(std::string_view number) {
-    std::string trimmed = trim_blanks(number);
-    if (trimmed.size() <= kNumberWidth) {
-        return trimmed;
+void cut_number_as_added(std::string& number) {
+    // Most numbers have no blank at either end and fit: nothing to copy.
+    const auto is_edge_blank = [](const std::string& text) {
+        const auto starts = [&](std::string_view blank) { return text.starts_with(blank); };
+        const auto ends = [&](std::string_view blank) { return text.ends_with(blank); };
+        return starts(" ") || ends(" ") || starts("\xA1\xA1") || ends("\xA1\xA1");
+    };
+    if (number.size() <= kNumberWidth && !is_edge_blank(number)) {
+        return;
     }
+    number = trim_blanks(number);
     std::size_t kept = 0;
-    while (kept < trimmed.size()) {
-        const std::size_t step =
-            is_gbk_lead_byte(static_cast<unsigned char>(trimmed[kept])) ? 2 : 1;
+    while (kept < number.size()) {
+        const std::size_t step = is_gbk_lead_byte(static_cast<unsigned char>(number[kept])) ? 2 : 1;
         if (kept + step > kNumberWidth) {
             break;
         }
         kept += step;
     }
-    return trim_blanks(std::string_view(trimmed).substr(0, kept));
+    if (kept < number.size()) {
+        number = trim_blanks(std::string_view(number).substr(0, kept));
+    }
 }
 
 // Notes keep CR LF line breaks, as the note box saves them.
-std::string note_as_added(std::string_view note) {
-    if (note.find('\n') == std::string_view::npos) {
-        return std::string(note.substr(0, kNoteWidth));
-    }
-    std::string out;
-    out.reserve(note.size() + 8);
-    for (std::size_t i = 0; i < note.size() && out.size() < kNoteWidth; ++i) {
-        if (note[i] == '\n' && (i == 0 || note[i - 1] != '\r')) {
-            out.push_back('\r');
+void cut_note_as_added(std::string& note) {
+    if (note.find('\n') != std::string::npos) {
+        std::string out;
+        out.reserve(note.size() + 8);
+        for (std::size_t i = 0; i < note.size() && out.size() < kNoteWidth; ++i) {
+            if (note[i] == '\n' && (i == 0 || note[i - 1] != '\r')) {
+                out.push_back('\r');
+            }
+            out.push_back(note[i]);
         }
-        out.push_back(note[i]);
+        note = std::move(out);
     }
-    out.resize(std::min(out.size(), kNoteWidth));
-    return out;
+    note.resize(std::min(note.size(), kNoteWidth));
 }
 
 // A saved number and its company, looked up without copying either.
@@ -84,27 +90,35 @@ std::vector<TrackingRecord> read_all_records() {
     return records;
 }
 
-ImportPlan plan_import(const std::vector<TrackingRecord>& saved,
-                       const std::vector<TrackingRecord>& rows) {
-    ImportPlan plan;
-    // Reserved up front, so that the keys' views into it stay valid.
-    plan.added.reserve(rows.size());
+ImportPlan plan_import(const std::vector<TrackingRecord>& saved, std::vector<TrackingRecord> rows) {
     std::unordered_set<NumberAndCompany, HashNumberAndCompany> known;
     known.reserve(saved.size() + rows.size());
     for (const TrackingRecord& record : saved) {
         known.insert({record.number, record.company});
     }
-    for (const TrackingRecord& row : rows) {
-        TrackingRecord record{number_as_added(row.number),
-                              row.company.substr(0, std::min(row.company.size(), kCompanyWidth)),
-                              note_as_added(row.note)};
-        if (record.number.empty() || known.count({record.number, record.company}) != 0) {
-            ++plan.skipped;
+    // The rows kept are moved down over the skipped ones, in place. A key
+    // looks into its row where the row stays for good: short texts live
+    // inside the string itself, so a row's old place would not do.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TrackingRecord& record = rows[i];
+        cut_number_as_added(record.number);
+        if (record.number.empty()) {
             continue;
         }
-        plan.added.push_back(std::move(record));
-        known.insert({plan.added.back().number, plan.added.back().company});
+        record.company.resize(std::min(record.company.size(), kCompanyWidth));
+        cut_note_as_added(record.note);
+        if (kept != i) {
+            rows[kept] = std::move(record);
+        }
+        if (known.insert({rows[kept].number, rows[kept].company}).second) {
+            ++kept;
+        }
     }
+    ImportPlan plan;
+    plan.skipped = static_cast<int>(rows.size() - kept);
+    rows.resize(kept);
+    plan.added = std::move(rows);
     return plan;
 }
 

@@ -51,7 +51,6 @@ struct ImportPlan {
 // Which rows become new records after `saved`: a row with an empty number,
 // or whose number and company equal a saved record's (or an earlier row's),
 // is skipped.
-ImportPlan plan_import(const std::vector<TrackingRecord>& saved,
-                       const std::vector<TrackingRecord>& rows);
+ImportPlan plan_import(const std::vector<TrackingRecord>& saved, std::vector<TrackingRecord> rows);
 
 } // namespace kesvane
