@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QOpenGLWidget>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -23,6 +24,9 @@
 namespace kesvane {
 
 namespace {
+
+// Off unless asked for: QT_LOGGING_RULES="kesvane.pane.debug=true".
+Q_LOGGING_CATEGORY(lcPane, "kesvane.pane", QtWarningMsg)
 
 bool is_local_page(const QUrl& url) {
     return url.scheme() == QLatin1String(LocalPageSchemeHandler::scheme_name());
@@ -130,7 +134,19 @@ void WebEnginePane::create_browser() {
     }
 
     connect(page, &QWebEnginePage::linkHovered, this, &ResultPane::statusTextChanged);
-    connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
+                qCDebug(lcPane) << "renderer ended, status" << status << "exit code" << exit_code
+                               << (reloaded_after_crash_ ? "" : "- reloading") << page->url();
+                if (!reloaded_after_crash_) {
+                    reloaded_after_crash_ = true;
+                    page->triggerAction(QWebEnginePage::Reload);
+                }
+            });
+    connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok) {
+            reloaded_after_crash_ = false;
+        }
         has_document_ = true;
         emit downloadComplete();
     });

@@ -57,6 +57,9 @@ private:
     LocalPageSchemeHandler* scheme_handler_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     bool has_document_ = false;
+    // A renderer that died is replaced by one reload; a second death before
+    // a page has loaded again leaves the pane as it is.
+    bool reloaded_after_crash_ = false;
 };
 
 } // namespace kesvane

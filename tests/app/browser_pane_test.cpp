@@ -176,6 +176,26 @@ TEST_F(BrowserPaneTest, StoQueryShowsTheStoPage) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("申通"))) << text.toStdString();
 }
 
+TEST_F(BrowserPaneTest, AKilledRendererIsReplacedByOneReload) {
+    open_window();
+    ASSERT_TRUE(wait_for_load());
+    auto* couriers = main_control<QListWidget>("选择列表框1");
+    couriers->item(2)->setCheckState(Qt::Checked);
+    couriers->setCurrentRow(2);
+    main_control<QLineEdit>("单号")->setText(QStringLiteral("268123456789"));
+    QTest::mouseClick(query_button(), Qt::LeftButton);
+    ASSERT_TRUE(wait_for_load());
+    ASSERT_EQ(requests_for(sites, "/result.aspx"), 1u);
+
+    const qint64 renderer = pane->view()->page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ::kill(static_cast<pid_t>(renderer), SIGKILL);
+    ASSERT_TRUE(wait_until([&] { return requests_for(sites, "/result.aspx") == 2u; }, 15000))
+        << "the page was not loaded again";
+    ASSERT_TRUE(wait_until(
+        [&] { return page_text(*pane).contains(QStringLiteral("268123456789")); }, 15000));
+}
+
 TEST_F(BrowserPaneTest, FailedLoadStillGivesQueryBack) {
     ::setenv("KESVANE_STO_QUERY_URL", ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(),
              1);
