@@ -113,9 +113,12 @@ void auto_save_number(const std::string& number, const std::string& company) {
         }
     }
     open_store(store_path());
-    append_blank();
-    write_field(gbk("单号"), number);
-    write_field(gbk("公司"), company);
+    // The automatic save tells nothing: a number that could not be saved is
+    // simply not in the list the reload shows.
+    bool saved = append_blank();
+    saved = write_field(gbk("单号"), number) && saved;
+    saved = write_field(gbk("公司"), company) && saved;
+    static_cast<void>(saved);
     reload_saved_list();
     list->setColumnWidth(2, 120);
     list->setColumnWidth(1, 60);

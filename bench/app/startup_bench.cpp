@@ -174,7 +174,9 @@ int main(int argc, char** argv) {
         const std::string store = full_dir + "/Danhao.edb";
         create_store_if_missing(store);
         open_store(store);
-        rewrite_store(records);
+        if (!rewrite_store(records)) {
+            std::abort();
+        }
         close_store();
     }
     std::vector<double> list_times[2];

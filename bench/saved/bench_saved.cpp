@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ void fill_store(const std::string& path, const std::vector<TrackingRecord>& reco
     create_store_if_missing(path);
     close_store();
     open_store(path);
-    rewrite_store(records);
+    if (!rewrite_store(records)) {
+        std::abort();
+    }
     close_store();
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ std::vector<TrackingRecord> make_records() {
 void fill_store(const std::vector<TrackingRecord>& records) {
     create_store_if_missing(store_path());
     open_store(store_path());
-    rewrite_store(records);
+    if (!rewrite_store(records)) {
+        std::abort();
+    }
     close_store();
 }
 

@@ -102,7 +102,9 @@ const Files& base_files(int count) {
     const auto records = make_records(count, 0);
     create_store_if_missing(files.store);
     open_store(files.store);
-    rewrite_store(records);
+    if (!rewrite_store(records)) {
+        std::abort();
+    }
     close_store();
 
     sqlite3* db = open_db(files.db);
@@ -202,10 +204,10 @@ void store_append(benchmark::State& state) {
         state.ResumeTiming();
         open_store(path);
         for (const TrackingRecord& r : added) {
-            append_blank();
-            write_field(number, r.number);
-            write_field(company, r.company);
-            write_field(note, r.note);
+            if (!append_blank() || !write_field(number, r.number) ||
+                !write_field(company, r.company) || !write_field(note, r.note)) {
+                std::abort();
+            }
         }
         close_store();
     }

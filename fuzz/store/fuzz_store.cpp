@@ -85,23 +85,25 @@ void change_copy(const std::string& path, const std::string& text,
     if (!open_store(path)) {
         return;
     }
+    // Whether each change succeeds depends on the file; what is checked is
+    // that the store opens whole afterwards, with the count it reports.
     if (append_blank()) {
         for (const auto& name : names) {
-            write_field(name, text);
+            static_cast<void>(write_field(name, text));
         }
     }
     reopen(path, count_records());
     go_to_record(static_cast<int>(text.size()));
-    modify_record(text, text, text);
-    mark_deleted();
+    static_cast<void>(modify_record(text, text, text));
+    static_cast<void>(mark_deleted());
     reopen(path, count_records());
     go_first();
-    mark_deleted();
-    purge_marked();
+    static_cast<void>(mark_deleted());
+    static_cast<void>(purge_marked());
     reopen(path, count_records());
-    rewrite_store({{text, text, text}, {"", text, ""}});
+    static_cast<void>(rewrite_store({{text, text, text}, {"", text, ""}}));
     reopen(path, count_records());
-    clear_store();
+    static_cast<void>(clear_store());
     reopen(path, 0);
     close_store();
 }

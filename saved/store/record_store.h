@@ -38,24 +38,24 @@ bool go_first();
 bool go_next();
 // Clamps `n` to the records there are; fails only on an empty store.
 bool go_to_record(int n);
-bool append_blank();
+[[nodiscard]] bool append_blank();
 // Only fields of the text type are read and written by name; the bytes of
 // fields of other types are kept as they are. Names ignore ASCII case.
 std::string read_field(const std::string& name);
-bool write_field(const std::string& name, const std::string& text);
+[[nodiscard]] bool write_field(const std::string& name, const std::string& text);
 // One write covering the three fields; fails, writing nothing, when the
 // store lacks one of them.
-bool modify_record(const std::string& number, const std::string& company, const std::string& note);
-bool mark_deleted();
-bool purge_marked();
-bool clear_store();
+[[nodiscard]] bool modify_record(const std::string& number, const std::string& company, const std::string& note);
+[[nodiscard]] bool mark_deleted();
+[[nodiscard]] bool purge_marked();
+[[nodiscard]] bool clear_store();
 
 // Replaces every record of the current store with `records`, in order, by
 // writing the complete new file beside the old one, flushing it and renaming
 // it over: a crash at any moment leaves the old content or the new one. The
 // bytes are those that clear_store followed by one append_blank and three
 // write_field per record would give. Record 1 becomes current.
-bool rewrite_store(const std::vector<TrackingRecord>& records);
+[[nodiscard]] bool rewrite_store(const std::vector<TrackingRecord>& records);
 
 // The file that, for each row i from 1, go_to_record i and write_field of
 // "单号", "公司" and "备注" with that row's texts would give, written as one
@@ -65,7 +65,7 @@ bool rewrite_store(const std::vector<TrackingRecord>& records);
 // written over the last record, as the clamped positioning would. With no
 // record nothing is written; with no change the file is not touched. The
 // last written record becomes current.
-bool write_in_place(const std::vector<TrackingRecord>& rows);
+[[nodiscard]] bool write_in_place(const std::vector<TrackingRecord>& rows);
 
 // The 332-byte file of an empty store with the fields 单号, 公司 and 备注.
 std::string empty_store_template();

@@ -180,15 +180,15 @@ TEST_F(SortTest, TheRewriteKeepsTheStoredBytesAndRecordsTheListDoesNotShow) {
     close_store();
     ASSERT_TRUE(open_store(run_dir->store_file()));
     for (const std::string& number : {std::string("9"), cut}) {
-        append_blank();
-        write_field(gbk("单号"), number);
+        ASSERT_TRUE(append_blank());
+        ASSERT_TRUE(write_field(gbk("单号"), number));
     }
     close_store();
     reload_saved_list();
     // Another program adds a record after the list was filled.
     ASSERT_TRUE(open_store(run_dir->store_file()));
-    append_blank();
-    write_field(gbk("单号"), "0-late");
+    ASSERT_TRUE(append_blank());
+    ASSERT_TRUE(write_field(gbk("单号"), "0-late"));
     close_store();
 
     sort_by_column(0);

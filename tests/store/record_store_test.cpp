@@ -298,9 +298,9 @@ std::string written_in_place(const std::string& copy, const std::vector<Tracking
     }
     for (size_t i = 0; i < rows.size(); ++i) {
         go_to_record(static_cast<int>(i) + 1);
-        write_field(gbk("单号"), rows[i].number);
-        write_field(gbk("公司"), rows[i].company);
-        write_field(gbk("备注"), rows[i].note);
+        EXPECT_TRUE(write_field(gbk("单号"), rows[i].number));
+        EXPECT_TRUE(write_field(gbk("公司"), rows[i].company));
+        EXPECT_TRUE(write_field(gbk("备注"), rows[i].note));
     }
     close_store();
     return read_bytes(copy);
@@ -405,7 +405,7 @@ TEST_F(RecordStore, RecordsKeepTheOrderOfTheListThroughEveryChange) {
 
     ASSERT_TRUE(open_store(path()));
     go_to_record(2);
-    mark_deleted();
+    ASSERT_TRUE(mark_deleted());
     ASSERT_TRUE(purge_marked());
     EXPECT_EQ(numbers(), (std::vector<std::string>{"N1", "N3", "N4"}));
     close_store();

@@ -68,7 +68,7 @@ TEST_F(StoreFiles, StoresOfOtherShapesOpenAndRead) {
     EXPECT_EQ(read_bytes(path()), head + rows.substr(0, 80) +
                                       record(7, {"123456", "", std::string(16, 'x')}, 40, fields));
     go_to_record(1);
-    mark_deleted();
+    ASSERT_TRUE(mark_deleted());
     ASSERT_TRUE(purge_marked());
     EXPECT_EQ(read_bytes(path()), store_head(1, 9, 40, fields) +
                                       record(7, {"123456", "", std::string(16, 'x')}, 40, fields));

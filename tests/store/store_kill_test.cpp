@@ -98,7 +98,8 @@ TEST_F(StoreKill, AKilledRewriteLeavesTheOldOrTheNewRecords) {
     for (int round = 0; round < 200; ++round) {
         bool next_is_new = true;
         run_and_kill(path(), std::chrono::microseconds(moment(random_)), [&] {
-            rewrite_store(next_is_new ? new_records : old_records);
+            // Killed at any moment: what the child's calls return is never seen.
+            static_cast<void>(rewrite_store(next_is_new ? new_records : old_records));
             next_is_new = !next_is_new;
         });
         const auto found = stored_records(path());
@@ -122,13 +123,13 @@ TEST_F(StoreKill, AKilledAppendLeavesEveryEarlierRecordWhole) {
         int added = 0;
         run_and_kill(path(), std::chrono::microseconds(moment(random_)), [&] {
             const std::string number = "R" + std::to_string(round) + "-" + std::to_string(added++);
-            append_blank();
-            write_field(gbk("单号"), number);
-            write_field(gbk("公司"), gbk("EMS"));
-            write_field(gbk("备注"), number);
+            // Killed at any moment: what the child's calls return is never seen.
+            static_cast<void>(append_blank() && write_field(gbk("单号"), number) &&
+                              write_field(gbk("公司"), gbk("EMS")) &&
+                              write_field(gbk("备注"), number));
             // Keep the file small: start over now and then.
             if (added % 200 == 0) {
-                clear_store();
+                static_cast<void>(clear_store());
             }
         });
         const auto found = stored_records(path());
