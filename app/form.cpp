@@ -21,26 +21,26 @@ namespace kesvane {
 
 namespace {
 
-QWidget* make_control(const ControlSpec& spec, QWidget* client) {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+QWidget* make_control(const ControlSpec& entry, QWidget* client) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
     case ControlKind::Label: {
         auto* label = new QLabel(text, client);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
     case ControlKind::Edit: {
-        auto* edit = (spec.options & kKeepSelection) ? new SelectionKeepingEdit(text, client)
-                                                     : new QLineEdit(text, client);
-        if (spec.options & kCentred) {
+        auto* edit = (entry.options & kKeepSelection) ? new SelectionKeepingEdit(text, client)
+                                                      : new QLineEdit(text, client);
+        if (entry.options & kCentred) {
             edit->setAlignment(Qt::AlignCenter);
         }
-        if (spec.max_chars > 0) {
-            edit->setMaxLength(spec.max_chars);
+        if (entry.max_chars > 0) {
+            edit->setMaxLength(entry.max_chars);
         }
-        if ((spec.options & kUpperCase) || spec.max_gbk_bytes > 0) {
+        if ((entry.options & kUpperCase) || entry.max_gbk_bytes > 0) {
             edit->setValidator(
-                new GbkLimitValidator(spec.options & kUpperCase, spec.max_gbk_bytes, edit));
+                new GbkLimitValidator(entry.options & kUpperCase, entry.max_gbk_bytes, edit));
         }
         return edit;
     }
@@ -61,12 +61,12 @@ QWidget* make_control(const ControlSpec& spec, QWidget* client) {
     case ControlKind::Button: {
         auto* button = new QPushButton(text, client);
         button->setAutoDefault(false);
-        button->setDefault(spec.options & kDefaultButton);
+        button->setDefault(entry.options & kDefaultButton);
         return button;
     }
     case ControlKind::CheckList: {
         auto* list = new QListWidget(client);
-        for (const char* item : spec.items) {
+        for (const char* item : entry.items) {
             auto* row = new QListWidgetItem(QString::fromUtf8(item), list);
             row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             row->setCheckState(Qt::Unchecked);
@@ -75,16 +75,16 @@ QWidget* make_control(const ControlSpec& spec, QWidget* client) {
         return list;
     }
     case ControlKind::ListView: {
-        auto* table = new QTableWidget(0, static_cast<int>(spec.items.size()), client);
+        auto* table = new QTableWidget(0, static_cast<int>(entry.items.size()), client);
         QStringList titles;
-        for (const char* title : spec.items) {
+        for (const char* title : entry.items) {
             titles << QString::fromUtf8(title);
         }
         table->setHorizontalHeaderLabels(titles);
         for (int column = 0; column < table->columnCount(); ++column) {
             table->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            if (column < static_cast<int>(spec.column_widths.size())) {
-                table->setColumnWidth(column, spec.column_widths[column]);
+            if (column < static_cast<int>(entry.column_widths.size())) {
+                table->setColumnWidth(column, entry.column_widths[column]);
             }
         }
         table->verticalHeader()->hide();
@@ -107,10 +107,10 @@ QWidget* make_control(const ControlSpec& spec, QWidget* client) {
     case ControlKind::DropDown: {
         auto* combo = new QComboBox(client);
         combo->setEditable(false);
-        for (const char* item : spec.items) {
+        for (const char* item : entry.items) {
             combo->addItem(QString::fromUtf8(item));
         }
-        combo->setCurrentIndex(spec.items.empty() ? -1 : 0);
+        combo->setCurrentIndex(entry.items.empty() ? -1 : 0);
         return combo;
     }
     case ControlKind::Placeholder:
@@ -151,33 +151,33 @@ void fit_text_to_width(QLabel* label) {
 void build_form(QWidget* client, std::span<const ControlSpec> controls) {
     QWidget* previous_tab_stop = nullptr;
     std::vector<QWidget*> group_boxes;
-    for (const ControlSpec& spec : controls) {
-        QWidget* widget = make_control(spec, client);
-        widget->setObjectName(QString::fromUtf8(spec.name));
-        widget->setGeometry(spec.left, spec.top, spec.width, spec.height);
-        if (spec.font_pixels > 0) {
+    for (const ControlSpec& entry : controls) {
+        QWidget* widget = make_control(entry, client);
+        widget->setObjectName(QString::fromUtf8(entry.name));
+        widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
+        if (entry.font_pixels > 0) {
             QFont font(song_font_family());
-            font.setPixelSize(spec.font_pixels);
+            font.setPixelSize(entry.font_pixels);
             font.setWeight(QFont::Normal);
             widget->setFont(font);
         }
-        if (spec.options & kTabStop) {
+        if (entry.options & kTabStop) {
             widget->setFocusPolicy(Qt::StrongFocus);
             if (previous_tab_stop != nullptr) {
                 QWidget::setTabOrder(previous_tab_stop, widget);
             }
             previous_tab_stop = widget;
-        } else if (spec.kind == ControlKind::Button || spec.kind == ControlKind::Label ||
-                   spec.kind == ControlKind::GroupBox || spec.kind == ControlKind::PictureBox) {
+        } else if (entry.kind == ControlKind::Button || entry.kind == ControlKind::Label ||
+                   entry.kind == ControlKind::GroupBox || entry.kind == ControlKind::PictureBox) {
             // A button outside the tab order takes no focus at all, and what
             // takes no input never does: a click on a label leaves the
             // cursor where the user was typing.
             widget->setFocusPolicy(Qt::NoFocus);
-        } else if (spec.kind != ControlKind::Placeholder) {
+        } else if (entry.kind != ControlKind::Placeholder) {
             // Edit boxes and lists outside the tab order still take the focus on a click.
             widget->setFocusPolicy(Qt::ClickFocus);
         }
-        if (spec.kind == ControlKind::GroupBox) {
+        if (entry.kind == ControlKind::GroupBox) {
             group_boxes.push_back(widget);
         }
     }

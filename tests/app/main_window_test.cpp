@@ -338,15 +338,15 @@ TEST_F(MainWindowTest, OffersMaximizeYetKeepsItsSizeOutsideIt) {
 TEST_F(MainWindowTest, OnlyControlsThatTakeInputTakeTheFocus) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    for (const ControlSpec& spec : main_window_controls()) {
-        const bool passive = spec.kind == ControlKind::Label ||
-                             spec.kind == ControlKind::GroupBox ||
-                             spec.kind == ControlKind::PictureBox;
+    for (const ControlSpec& entry : main_window_controls()) {
+        const bool passive = entry.kind == ControlKind::Label ||
+                             entry.kind == ControlKind::GroupBox ||
+                             entry.kind == ControlKind::PictureBox;
         if (!passive) {
             continue;
         }
-        SCOPED_TRACE(spec.name);
-        auto* control = main_control<QWidget>(spec.name);
+        SCOPED_TRACE(entry.name);
+        auto* control = main_control<QWidget>(entry.name);
         EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
         number_box()->setFocus();
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(3, 3));
