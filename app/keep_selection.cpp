@@ -1,6 +1,5 @@
 #include "keep_selection.h"
 
-
 namespace kesvane {
 
 void SelectionKeepingEdit::focusOutEvent(QFocusEvent* event) {

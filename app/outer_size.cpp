@@ -73,9 +73,8 @@ void OuterSizeKeeper::keep() {
         if (client != last_set_) {
             last_set_ = client;
             // Not from inside the window's own event.
-            QTimer::singleShot(0, window_, [window = window_, client] {
-                window->setFixedSize(client);
-            });
+            QTimer::singleShot(0, window_,
+                               [window = window_, client] { window->setFixedSize(client); });
         }
         return;
     }

@@ -137,7 +137,7 @@ void WebEnginePane::create_browser() {
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
                 qCDebug(lcPane) << "renderer ended, status" << status << "exit code" << exit_code
-                               << (reloaded_after_crash_ ? "" : "- reloading") << page->url();
+                                << (reloaded_after_crash_ ? "" : "- reloading") << page->url();
                 if (!reloaded_after_crash_) {
                     reloaded_after_crash_ = true;
                     page->triggerAction(QWebEnginePage::Reload);

@@ -150,10 +150,10 @@ void load_edit_fields(QDialog* window) {
 void save_edited_number(QDialog* window) {
     // The store still has the edited record current, unless a failed save
     // closed it since or the record was never there.
-    const bool saved = count_records() >= edit_record_number &&
-                       modify_record(number_to_save(window),
-                                     to_local(courier_box(window)->currentText()),
-                                     note_to_save(window));
+    const bool saved =
+        count_records() >= edit_record_number &&
+        modify_record(number_to_save(window), to_local(courier_box(window)->currentText()),
+                      note_to_save(window));
     if (saved) {
         window->accept();
         message_box(gbk("编辑成功！"), gbk("编辑成功"), kBoxInformation);

@@ -75,9 +75,9 @@ void export_saved_numbers() {
 }
 
 void import_saved_numbers() {
-    const QString path = QFileDialog::getOpenFileName(
-        nullptr, to_qstring(transfer_title(true)), documents_folder(),
-        to_qstring(gbk("CSV 文件 (*.csv);;所有文件 (*)")));
+    const QString path =
+        QFileDialog::getOpenFileName(nullptr, to_qstring(transfer_title(true)), documents_folder(),
+                                     to_qstring(gbk("CSV 文件 (*.csv);;所有文件 (*)")));
     if (!path.isEmpty()) {
         import_saved_numbers_from(path);
     }

@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     sites.export_environment();
-    const std::string run_dir =
-        std::filesystem::temp_directory_path() / ("kesvane-bench-frame-" + std::to_string(::getpid()));
+    const std::string run_dir = std::filesystem::temp_directory_path() /
+                                ("kesvane-bench-frame-" + std::to_string(::getpid()));
     std::filesystem::create_directories(run_dir);
 
     const char* modes[] = {"plain", "kesvane", "minimal", "eager"};

@@ -21,8 +21,8 @@
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 

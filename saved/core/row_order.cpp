@@ -33,9 +33,8 @@ std::vector<Run> runs_of(const QString& text, const QCollator& others, const QCo
         while (end < codes.size() && is_chinese(codes[end]) == han) {
             ++end;
         }
-        const QString piece =
-            QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData() + start),
-                              end - start);
+        const QString piece = QString::fromUcs4(
+            reinterpret_cast<const char32_t*>(codes.constData() + start), end - start);
         runs.push_back({han, (han ? chinese : others).sortKey(piece)});
         start = end;
     }

@@ -266,9 +266,10 @@ bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     std::string head(store.head());
     format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(count));
     format::put_i32(head, format::kNextSerialAt, next_serial);
-    const int fd = store_file::replace_file(
-        store.write_path, store.fd,
-        [&](store_file::FileWriter& writer) { return writer.put(head) && records(writer); });
+    const int fd =
+        store_file::replace_file(store.write_path, store.fd, [&](store_file::FileWriter& writer) {
+            return writer.put(head) && records(writer);
+        });
     if (fd < 0) {
         return false;
     }
@@ -489,25 +490,24 @@ bool rewrite_store(const std::vector<TrackingRecord>& records) {
     for (size_t i = 0; i < records.size(); ++i) {
         next_serial = format::serial_after(format::serial_for_append(next_serial));
     }
-    return replace_records(
-        store, static_cast<uint32_t>(records.size()), next_serial,
-        [&](store_file::FileWriter& writer) {
-            int32_t serial_source = store.next_serial;
-            std::string word(format::kRecordWordSize, '\0');
-            for (const TrackingRecord& source : records) {
-                char* record = writer.room(length);
-                if (record == nullptr) {
-                    return false;
-                }
-                const int32_t serial = format::serial_for_append(serial_source);
-                serial_source = format::serial_after(serial);
-                format::put_i32(word, 0, serial);
-                std::memcpy(record, word.data(), word.size());
-                std::memset(record + word.size(), 0, length - word.size());
-                fields.store(record, source);
-            }
-            return true;
-        });
+    return replace_records(store, static_cast<uint32_t>(records.size()), next_serial,
+                           [&](store_file::FileWriter& writer) {
+                               int32_t serial_source = store.next_serial;
+                               std::string word(format::kRecordWordSize, '\0');
+                               for (const TrackingRecord& source : records) {
+                                   char* record = writer.room(length);
+                                   if (record == nullptr) {
+                                       return false;
+                                   }
+                                   const int32_t serial = format::serial_for_append(serial_source);
+                                   serial_source = format::serial_after(serial);
+                                   format::put_i32(word, 0, serial);
+                                   std::memcpy(record, word.data(), word.size());
+                                   std::memset(record + word.size(), 0, length - word.size());
+                                   fields.store(record, source);
+                               }
+                               return true;
+                           });
 }
 
 bool write_in_place(const std::vector<TrackingRecord>& rows) {

@@ -45,7 +45,8 @@ std::string read_field(const std::string& name);
 [[nodiscard]] bool write_field(const std::string& name, const std::string& text);
 // One write covering the three fields; fails, writing nothing, when the
 // store lacks one of them.
-[[nodiscard]] bool modify_record(const std::string& number, const std::string& company, const std::string& note);
+[[nodiscard]] bool modify_record(const std::string& number, const std::string& company,
+                                 const std::string& note);
 [[nodiscard]] bool mark_deleted();
 [[nodiscard]] bool purge_marked();
 [[nodiscard]] bool clear_store();

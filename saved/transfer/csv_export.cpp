@@ -29,7 +29,8 @@ void append_field(std::string& out, std::string_view field) {
     }
     const std::size_t at = out.size();
     out.resize(at + field.size() * 2 + 2);
-    const std::size_t written = csv_write(out.data() + at, out.size() - at, field.data(), field.size());
+    const std::size_t written =
+        csv_write(out.data() + at, out.size() - at, field.data(), field.size());
     out.resize(at + written);
 }
 

@@ -222,7 +222,8 @@ CsvRows parse_import_csv(std::string_view file) {
 
     RowCollector collector;
     const std::string_view all = text.gbk;
-    collector.out.rows.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    collector.out.rows.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) +
+                               1);
     int line = 0;
     // A line at a time, so that a problem can be given its line.
     for (std::size_t start = 0; start < all.size();) {

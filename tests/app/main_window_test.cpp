@@ -151,10 +151,10 @@ TEST_F(MainWindowTest, PageRoadAddressesCarryTheNumberUnchanged) {
                 : ch == '/' ? std::string("%2F")
                             : std::string(1, ch);
     }
-    EXPECT_EQ(taobao_bought_items_address(), c.taobao_wap_url + "/login/login.htm?redirect_url=" + site +
-                                           "%2Ftrade%2Fbought_item_lists.htm%3Fsprefer%3D" +
-                                           c.taobao_referrer_tag +
-                                           "%26sid%3D3c8e1f5a9d0b6e47%26status_id%3D5");
+    EXPECT_EQ(taobao_bought_items_address(),
+              c.taobao_wap_url + "/login/login.htm?redirect_url=" + site +
+                  "%2Ftrade%2Fbought_item_lists.htm%3Fsprefer%3D" + c.taobao_referrer_tag +
+                  "%26sid%3D3c8e1f5a9d0b6e47%26status_id%3D5");
 
     window->menu_item("查淘宝")->trigger();
     EXPECT_EQ(pane->navigations.back(), taobao_bought_items_address());
@@ -411,8 +411,8 @@ TEST_F(MainWindowTest, MenuBarShowsThreeEntriesAndKeepsThePopupHidden) {
         file << action->text();
     }
     EXPECT_EQ(file, QStringList({utf8("查询(&C)"), utf8("查淘宝"), utf8("添加单号(&A)"),
-                                 utf8("导出单号(&E)…"), utf8("导入单号(&I)…"),
-                                 utf8("自动保存单号"), utf8("皮肤(&S)"), utf8("退出(&X)")}));
+                                 utf8("导出单号(&E)…"), utf8("导入单号(&I)…"), utf8("自动保存单号"),
+                                 utf8("皮肤(&S)"), utf8("退出(&X)")}));
     EXPECT_TRUE(window->menu_item("自动保存单号")->isChecked());
 }
 

@@ -15,10 +15,10 @@
 namespace kesvane {
 namespace {
 
+using testing::quick_control;
 using testing::RawHttpServer;
 using testing::RecordedRequest;
 using testing::reply_text;
-using testing::quick_control;
 using testing::ScriptedReply;
 using Strings = std::vector<std::string>;
 
@@ -280,8 +280,9 @@ TEST(WebRequest, StalledReplyEndsByTheTimeoutWithWhatArrived) {
         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial", "partial"},
     };
     for (const auto& [sent, expected] : cases) {
-        RawHttpServer server(
-            [reply = sent](const RecordedRequest&) { return ScriptedReply{reply, true}; });
+        RawHttpServer server([reply = sent](const RecordedRequest&) {
+            return ScriptedReply{reply, true};
+        });
         RequestControl control = quick_control();
         control.stall_timeout = std::chrono::milliseconds(300);
 

@@ -268,13 +268,14 @@ TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
                                "new WebSocket('" +
                                "ws://127.0.0.1:" + std::to_string(hostile.port()) +
                                "/socket');document.title += location.href;</script>";
-    const std::string reply =
-        "<html><head><title>plain</title>" + script + "<meta http-equiv=\"refresh\" content=\"0;url=" +
-        leak + "?refresh\"><link rel=\"stylesheet\" href=\"" + leak +
-        "?style\">"
-        "</head><body><p style=\"color:red\">history</p>"
-        "<img src=\"" +
-        leak + "?picture\"><iframe src=\"" + leak + "?frame\"></iframe></body></html>";
+    const std::string reply = "<html><head><title>plain</title>" + script +
+                              "<meta http-equiv=\"refresh\" content=\"0;url=" + leak +
+                              "?refresh\"><link rel=\"stylesheet\" href=\"" + leak +
+                              "?style\">"
+                              "</head><body><p style=\"color:red\">history</p>"
+                              "<img src=\"" +
+                              leak + "?picture\"><iframe src=\"" + leak +
+                              "?frame\"></iframe></body></html>";
     RawHttpServer api([&](const RecordedRequest& request) {
         if (request.request_line().find(" /api?") != std::string::npos) {
             return ScriptedReply{reply_text("200 OK", reply)};

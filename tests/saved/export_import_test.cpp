@@ -54,7 +54,8 @@ TEST_F(ExportImportTest, ExportThenImportIntoAnEmptyStoreGivesTheSameRecords) {
 TEST_F(ExportImportTest, ImportAppendsNewRowsAfterTheSavedOnesAndCancelKeepsTheStore) {
     store({{"ZT1", "中通", "旧"}});
     const QString csv = file("in.csv");
-    write_file(csv.toStdString(), gbk("ZT1,中通,重复\r\n,中通,没有单号\r\nZT1,申通,新\r\nYT2,圆通\r\n"));
+    write_file(csv.toStdString(),
+               gbk("ZT1,中通,重复\r\n,中通,没有单号\r\nZT1,申通,新\r\nYT2,圆通\r\n"));
 
     const std::string before = store_bytes();
     messages->answer_next(false);
@@ -63,7 +64,8 @@ TEST_F(ExportImportTest, ImportAppendsNewRowsAfterTheSavedOnesAndCancelKeepsTheS
     EXPECT_EQ(store_bytes(), before);
 
     EXPECT_TRUE(import_saved_numbers_from(csv));
-    const std::vector<Saved> expected = {{"ZT1", "中通", "旧"}, {"ZT1", "申通", "新"}, {"YT2", "圆通", ""}};
+    const std::vector<Saved> expected = {
+        {"ZT1", "中通", "旧"}, {"ZT1", "申通", "新"}, {"YT2", "圆通", ""}};
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(shown(), expected);
 
@@ -78,9 +80,11 @@ TEST_F(ExportImportTest, AMalformedFileImportsNothingAndNamesItsLine) {
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"A1,中通,\nB2,中通,\"open\n", "导入失败：第 2 行的引号直到文件末尾都没有结束。没有导入任何单号。"},
+        {"A1,中通,\nB2,中通,\"open\n",
+         "导入失败：第 2 行的引号直到文件末尾都没有结束。没有导入任何单号。"},
         {"A1,中通,\nB2,中通,x,y\n", "导入失败：第 2 行多于三列。没有导入任何单号。"},
-        {gbk("A1,中通,\n") + "\x81\x7F\n", "导入失败：第 2 行不是 UTF-8 或 GBK 文本。没有导入任何单号。"},
+        {gbk("A1,中通,\n") + "\x81\x7F\n",
+         "导入失败：第 2 行不是 UTF-8 或 GBK 文本。没有导入任何单号。"},
         {std::string(16 * 1024 * 1024 + 1, 'A'), "导入失败：文件大于 16 MiB。没有导入任何单号。"},
     };
     store(kTricky);
@@ -116,8 +120,8 @@ TEST_F(ExportImportTest, AFailedExportLeavesTheOlderFileWhole) {
     EXPECT_EQ(last_message().flags, 48);
     EXPECT_EQ(last_message().text.rfind("导出失败：", 0), 0u) << last_message().text;
     EXPECT_EQ(read_file(csv.toStdString()), "older export");
-    EXPECT_EQ(QDir(file("")).entryList(QStringList{QStringLiteral("old.csv*")}, QDir::Files |
-                                                                                 QDir::Hidden),
+    EXPECT_EQ(QDir(file("")).entryList(QStringList{QStringLiteral("old.csv*")},
+                                       QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("old.csv")});
 }
 

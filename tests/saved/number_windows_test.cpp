@@ -3,10 +3,10 @@
 #include "saved_fixture.h"
 
 #include "edit_windows.h"
-#include "record_store.h"
-#include "saved_list.h"
 #include "form.h"
 #include "outer_size.h"
+#include "record_store.h"
+#include "saved_list.h"
 
 #include "gbk_codec.h"
 #include "qt_text.h"
@@ -303,7 +303,10 @@ TEST_F(NumberWindowTest, EditingAStoreThatCannotBeOpenedFailsAndKeepsTheWindow) 
 TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacter) {
     // Number and note end in the lead byte of 中 (D6 D0): no valid GBK.
     const std::string number = std::string(19, '7') + "\xD6";
-    const std::string note = gbk(std::string(33, 'n') + "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中") + "\xD6";
+    const std::string note =
+        gbk(std::string(33, 'n') +
+            "中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中中") +
+        "\xD6";
     ASSERT_EQ(note.size(), 100u);
     store({{"1", "中通", "a"}});
     ASSERT_TRUE(open_store(run_dir->store_file()));

@@ -177,10 +177,10 @@ TEST(CollatedOrderTest, DigitsThenLatinThenChineseInPinyinUnderEveryLocale) {
     // ICU's own Chinese collation puts Chinese before Latin letters, and the
     // root collation orders Chinese by radical and stroke: neither is what
     // users of the Chinese Windows locale expect.
-    const auto keys = texts({"中通", "EMS", "申通", "100", "abc", "亚风", "DHL", "9", "圆通",
-                             "鑫飞鸿", "中A"});
-    const auto expected = texts({"100", "9", "abc", "DHL", "EMS", "申通", "鑫飞鸿",
-                                 "亚风", "圆通", "中A", "中通"});
+    const auto keys =
+        texts({"中通", "EMS", "申通", "100", "abc", "亚风", "DHL", "9", "圆通", "鑫飞鸿", "中A"});
+    const auto expected =
+        texts({"100", "9", "abc", "DHL", "EMS", "申通", "鑫飞鸿", "亚风", "圆通", "中A", "中通"});
     const QLocale locales[] = {QLocale(QLocale::Chinese, QLocale::China),
                                QLocale(QLocale::English, QLocale::UnitedStates),
                                QLocale(QLocale::German, QLocale::Germany)};

@@ -151,12 +151,8 @@ TEST_F(SortTest, CouriersSortInPinyinOrderUnderAChineseLocale) {
            {"7", "1号", ""}});
     sort_by_column(1);
     QLocale::setDefault(before);
-    const std::vector<Saved> expected = {{"7", "1号", ""},
-                                         {"6", "EMS", ""},
-                                         {"3", "申通", ""},
-                                         {"5", "鑫飞鸿", ""},
-                                         {"4", "亚风", ""},
-                                         {"2", "圆通", ""},
+    const std::vector<Saved> expected = {{"7", "1号", ""},    {"6", "EMS", ""},  {"3", "申通", ""},
+                                         {"5", "鑫飞鸿", ""}, {"4", "亚风", ""}, {"2", "圆通", ""},
                                          {"1", "中通", ""}};
     EXPECT_EQ(shown(), expected);
     EXPECT_EQ(stored(), expected);

@@ -310,10 +310,9 @@ TEST_F(RecordStore, WriteInPlaceGivesTheBytesOfTheFieldWritesItReplaces) {
     // Serials out of order and with gaps, a record marked deleted, and a
     // number cut inside a two-byte character (its last byte a lead byte).
     const std::string odd = record(7, {"ODD", "x", "y"});
-    const std::string start = store_head(4, 90, 136, tracking_fields()) +
-                              record(41, {"N1", gbk("中通"), gbk("一")}) +
-                              record(-12, {"N2", "", ""}) + odd +
-                              record(88, {"N4", gbk("EMS"), ""});
+    const std::string start =
+        store_head(4, 90, 136, tracking_fields()) + record(41, {"N1", gbk("中通"), gbk("一")}) +
+        record(-12, {"N2", "", ""}) + odd + record(88, {"N4", gbk("EMS"), ""});
     const std::string cut = std::string(19, '7') + "\xD6"; // 20 bytes, ends inside 中
     const std::vector<TrackingRecord> same_count = {{"N4", gbk("EMS"), ""},
                                                     {cut, gbk("顺丰"), std::string(120, 'n')},

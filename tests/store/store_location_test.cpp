@@ -68,9 +68,9 @@ TEST_F(StoreLocation, AnInstalledProgramIsInBinWithItsLibraryFolderBeside) {
     const Case cases[] = {
         {folder() + "/usr/bin", true},
         {folder() + "/usr/bin/", true},
-        {folder() + "/opt/bin", false},    // no lib/kesvane beside
-        {folder() + "/build/bin", false},  // a build folder
-        {folder() + "/usr/lib", false},    // not named bin
+        {folder() + "/opt/bin", false},   // no lib/kesvane beside
+        {folder() + "/build/bin", false}, // a build folder
+        {folder() + "/usr/lib", false},   // not named bin
         {"", false},
     };
     for (const Case& c : cases) {
@@ -134,9 +134,8 @@ TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
     chmod(program.c_str(), 0755);
     fs::remove(program + "/Danhao.edb");
     chmod(program.c_str(), 0555);
-    EXPECT_TRUE(as_ordinary_user([&] {
-        return choose_store_folder(program) == folder() + "/data/kesvane";
-    }));
+    EXPECT_TRUE(as_ordinary_user(
+        [&] { return choose_store_folder(program) == folder() + "/data/kesvane"; }));
     chmod(program.c_str(), 0755);
 }
 
@@ -155,8 +154,8 @@ TEST_F(StoreLocation, AStoreThatCannotBeReadIsKeptAndNamedOnce) {
     set_run_directory(folder());
     const std::string broken[] = {
         "not a store at all",
-        store_head(0, 34, 136, tracking_fields()).substr(0, 200),           // cut field table
-        store_head(5, 34, 136, tracking_fields()) + record(34, {"only"}),   // count mismatch
+        store_head(0, 34, 136, tracking_fields()).substr(0, 200),         // cut field table
+        store_head(5, 34, 136, tracking_fields()) + record(34, {"only"}), // count mismatch
     };
     for (const std::string& bytes : broken) {
         write_bytes(path(), bytes);

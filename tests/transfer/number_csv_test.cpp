@@ -87,8 +87,7 @@ TEST(NumberCsv, MalformedFilesNameTheProblemAndLine) {
         {"quote inside a field", "A,b,c\nB,b\"c\n", CsvProblem::BadQuote, 2},
         {"text after a closing quote", "A,\"b\"x,c\n", CsvProblem::BadQuote, 1},
         {"neither UTF-8 nor GBK", "A,b,c\nB,\x81\x7F,c\n", CsvProblem::NotText, 2},
-        {"bad UTF-8 after a mark", std::string(kMark) + "A\nB\n\xB2\xE9\n", CsvProblem::NotText,
-         3},
+        {"bad UTF-8 after a mark", std::string(kMark) + "A\nB\n\xB2\xE9\n", CsvProblem::NotText, 3},
         {"zero byte", std::string("A\nB\nC", 5) + std::string(1, '\0'), CsvProblem::NotText, 3},
         {"over 16 MiB", std::string(kMaxImportBytes + 1, 'A'), CsvProblem::TooLarge, 0},
     };
@@ -104,13 +103,13 @@ TEST(NumberCsv, MalformedFilesNameTheProblemAndLine) {
 TEST(NumberCsv, PlanSkipsEmptyAndKnownNumbersAndCutsAsTheAddWindow) {
     const std::vector<TrackingRecord> saved = {local("ZT1", "中通", "")};
     const std::vector<TrackingRecord> rows = {
-        local("ZT1", "中通", "已经保存"),          // number and company known
-        local("ZT1", "申通", ""),                  // other company: added
-        local("  ", "中通", ""),                   // empty number
-        local("　NEW　", "中通", "一\n二\r\n三"),   // trimmed, LF becomes CR LF
-        local("NEW", "中通", ""),                  // equals an earlier row
+        local("ZT1", "中通", "已经保存"),         // number and company known
+        local("ZT1", "申通", ""),                 // other company: added
+        local("  ", "中通", ""),                  // empty number
+        local("　NEW　", "中通", "一\n二\r\n三"), // trimmed, LF becomes CR LF
+        local("NEW", "中通", ""),                 // equals an earlier row
         local("12345678901234567890123", "中国邮政速递物流", std::string(120, 'n').c_str()),
-        local("1234567890123456789中", "", ""),    // a cut never splits a character
+        local("1234567890123456789中", "", ""), // a cut never splits a character
     };
     const ImportPlan plan = plan_import(saved, rows);
     EXPECT_EQ(plan.skipped, 3);
