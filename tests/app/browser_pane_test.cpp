@@ -56,6 +56,15 @@ protected:
         return wait_until([&] { return query_button()->isEnabled(); }, 15000);
     }
 
+    // 申通 ticked and current, `number` typed, Query pressed.
+    void query_sto(const char* number) {
+        auto* couriers = main_control<QListWidget>("选择列表框1");
+        couriers->item(2)->setCheckState(Qt::Checked);
+        couriers->setCurrentRow(2);
+        main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
+        QTest::mouseClick(query_button(), Qt::LeftButton);
+    }
+
     StandinSites sites;
     std::unique_ptr<TempRunDir> run_dir;
     MessageRecorder messages;
@@ -163,11 +172,7 @@ TEST_F(BrowserPaneTest, PrintMenusBeforeTheBrowserExistsDoNothing) {
 TEST_F(BrowserPaneTest, StoQueryShowsTheStoPage) {
     open_window();
     ASSERT_TRUE(wait_for_load());
-    auto* couriers = main_control<QListWidget>("选择列表框1");
-    couriers->item(2)->setCheckState(Qt::Checked);
-    couriers->setCurrentRow(2);
-    main_control<QLineEdit>("单号")->setText(QStringLiteral("268123456789"));
-    QTest::mouseClick(query_button(), Qt::LeftButton);
+    query_sto("268123456789");
     ASSERT_FALSE(query_button()->isEnabled());
     ASSERT_TRUE(wait_for_load());
     EXPECT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
@@ -179,11 +184,7 @@ TEST_F(BrowserPaneTest, StoQueryShowsTheStoPage) {
 TEST_F(BrowserPaneTest, AKilledRendererIsReplacedByOneReload) {
     open_window();
     ASSERT_TRUE(wait_for_load());
-    auto* couriers = main_control<QListWidget>("选择列表框1");
-    couriers->item(2)->setCheckState(Qt::Checked);
-    couriers->setCurrentRow(2);
-    main_control<QLineEdit>("单号")->setText(QStringLiteral("268123456789"));
-    QTest::mouseClick(query_button(), Qt::LeftButton);
+    query_sto("268123456789");
     ASSERT_TRUE(wait_for_load());
     ASSERT_EQ(requests_for(sites, "/result.aspx"), 1u);
 

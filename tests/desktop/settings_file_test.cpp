@@ -46,14 +46,14 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
         ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        for (const ConfigValueSpec& spec : config_value_specs()) {
-            ::unsetenv(variable_of(spec.name).c_str());
+        for (const ConfigValueSpec& row : config_value_specs()) {
+            ::unsetenv(variable_of(row.name).c_str());
         }
         file_ = root_ + "/kesvane/kesvane.conf";
     }
     void TearDown() override {
-        for (const ConfigValueSpec& spec : config_value_specs()) {
-            ::unsetenv(variable_of(spec.name).c_str());
+        for (const ConfigValueSpec& row : config_value_specs()) {
+            ::unsetenv(variable_of(row.name).c_str());
         }
         ::unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(root_);
@@ -99,8 +99,8 @@ TEST_F(SettingsFileTest, EnvironmentWinsOverFileAndFileOverBuiltIn) {
 
 TEST_F(SettingsFileTest, MissingFileIsQuietAndLeavesBuiltInValues) {
     EXPECT_EQ(reload(), "");
-    for (const ConfigValueSpec& spec : config_value_specs()) {
-        EXPECT_EQ(config().*spec.member, spec.built_in) << spec.name;
+    for (const ConfigValueSpec& row : config_value_specs()) {
+        EXPECT_EQ(config().*row.member, row.built_in) << row.name;
     }
 }
 
