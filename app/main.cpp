@@ -46,7 +46,6 @@ void route_terminate_signals(QApplication& app) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    kesvane::WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kesvane"));
     // Lets the desktop match the windows to the menu entry of an installed copy.

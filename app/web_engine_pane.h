@@ -1,20 +1,21 @@
-// The result pane on QtWebEngine.
+// The result pane on Qt WebEngine. The window gets a white area at once; the
+// browser inside it comes from libkesvane-browser.so, loaded when the window
+// asks for it after its first frame.
 #pragma once
 
 #include "result_pane.h"
 
 #include <QPointer>
-#include <QWebEngineView>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-class QPrinter;
+class QWebEngineView;
 
 namespace kesvane {
 
-class LocalPageSchemeHandler;
+class BrowserEngine;
 
 class WebEnginePane : public ResultPane {
     Q_OBJECT
@@ -23,43 +24,33 @@ public:
     explicit WebEnginePane(QObject* parent = nullptr);
     ~WebEnginePane() override;
 
-    // Registers the URL scheme that serves local report pages; must run
-    // before the QApplication exists.
-    static void register_local_scheme();
-
     QWidget* widget() override;
     void navigate(const std::string& target) override;
     void stop() override;
     void command(int id) override;
     void create_browser() override;
 
-    // The shown document into a text PDF; `done` gets whether it worked.
+    // The shown document into a text PDF; pdfPrinted() tells whether it
+    // worked.
     void print_to_pdf(const QString& path);
-    // nullptr until create_browser().
-    QWebEngineView* view() const { return view_; }
+    // nullptr until create_browser(), or when the browser could not be
+    // loaded.
+    QWebEngineView* view() const;
 
 signals:
     void pdfPrinted(bool ok);
 
 private:
-    void print_with_dialog();
-    void print_preview();
-    void page_setup();
-
-    void load(const std::string& target);
+    void start_browser();
 
     // The pane's place in the window: white, and the view's parent once the
     // browser exists.
     QPointer<QWidget> area_;
-    QPointer<QWebEngineView> view_;
+    std::unique_ptr<BrowserEngine> browser_;
     // The navigation asked for before the browser existed.
     std::optional<std::string> pending_;
-    LocalPageSchemeHandler* scheme_handler_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
     bool has_document_ = false;
-    // A renderer that died is replaced by one reload; a second death before
-    // a page has loaded again leaves the pane as it is.
-    bool reloaded_after_crash_ = false;
+    bool browser_asked_for_ = false;
 };
 
 } // namespace kesvane

@@ -2,16 +2,13 @@
 
 #include "main_window.h"
 #include "message_box.h"
+#include "private_library.h"
 
 #include "gbk_codec.h"
-
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <filesystem>
-#include <vector>
 
 namespace kesvane {
 
@@ -26,40 +23,6 @@ constexpr int kBoxStop = 16; // OK button with the stop icon
 void* engine_library = nullptr;
 AttachResFunction attach_res_entry = nullptr;
 DetachFunction detach_entry = nullptr;
-
-std::string program_folder() {
-    if (QCoreApplication::instance() != nullptr) {
-        return QCoreApplication::applicationDirPath().toStdString();
-    }
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().string();
-}
-
-void* load_engine(const std::string& file, std::string& failure) {
-    std::vector<std::string> candidates;
-    if (file.find('/') != std::string::npos) {
-        candidates.push_back(file);
-    } else {
-        if (const std::string folder = program_folder(); !folder.empty()) {
-            candidates.push_back(folder + "/" + file);
-            // An installed program keeps the engine in its private library folder.
-            candidates.push_back(folder + "/../lib/kesvane/" + file);
-        }
-        candidates.push_back(file); // the system's search path
-    }
-    for (const std::string& candidate : candidates) {
-        // NODELETE: the engine's styles stay in use for as long as the
-        // program runs, so its code must never be unmapped.
-        if (void* handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
-            return handle;
-        }
-        if (const char* why = ::dlerror()) {
-            failure = why;
-        }
-    }
-    return nullptr;
-}
 
 // The engine is part of the program's installation; without it the
 // program cannot go on. The shutdown sequence still runs, so that the
@@ -81,7 +44,7 @@ void* entry_point(const char* name) {
     const std::string file = skin_library_file();
     if (engine_library == nullptr) {
         std::string failure;
-        engine_library = load_engine(file, failure);
+        engine_library = load_private_library(file, failure);
         if (engine_library == nullptr) {
             end_without_engine("无法加载动态链接库“" + file + "”，不能调用其中的函数“" + name +
                                    "”。\r\n程序将结束。",

@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(run_dir / "temp");
     ::setenv("TEMP", (run_dir / "temp").c_str(), 1);
 
-    WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     set_run_directory(run_dir.string());
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());

@@ -50,7 +50,6 @@ void report_loaded_and_quit() {
 }
 
 int run_kesvane_child(int argc, char** argv, const char* run_dir, bool eager) {
-    WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     set_run_directory(run_dir);
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());

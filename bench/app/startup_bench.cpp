@@ -42,7 +42,6 @@ void report_and_quit() {
 }
 
 int run_kesvane_child(int argc, char** argv, const char* run_dir) {
-    WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     set_run_directory(run_dir);
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());
@@ -53,7 +52,6 @@ int run_kesvane_child(int argc, char** argv, const char* run_dir) {
 
 // Reports once the window, its list filled from the store, has been painted.
 int run_list_child(int argc, char** argv, const char* run_dir) {
-    WebEnginePane::register_local_scheme();
     QApplication app(argc, argv);
     set_run_directory(run_dir);
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());

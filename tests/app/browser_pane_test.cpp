@@ -290,9 +290,11 @@ TEST_F(BrowserPaneTest, TerminateSignalRunsTheShutdown) {
     environment.insert(QStringLiteral("TEMP"),
                        QString::fromStdString((run_dir->path() / "temp").string()));
     program.setProcessEnvironment(environment);
-    // The program keeps its store beside itself; copy it into the run folder.
+    // The program keeps its store beside itself; copy it, and the browser it
+    // loads from beside itself, into the run folder.
     const auto copy = run_dir->path() / "kesvane";
     std::filesystem::copy_file(KESVANE_BINARY, copy);
+    std::filesystem::copy_file(KESVANE_BROWSER, run_dir->path() / "libkesvane-browser.so");
     program.start(QString::fromStdString(copy.string()), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(

@@ -6,6 +6,7 @@
 #include "web_engine_pane.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace kesvane::testing {
 
