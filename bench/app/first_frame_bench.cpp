@@ -8,18 +8,14 @@
 //
 //   bench_first_frame [rounds]
 //
-// The benchmark starts its own Xvfb (found on PATH, display chosen by Xvfb
-// through -displayfd) and no window manager; whatever DISPLAY says is ignored.
-#include "config.h"
-#include "frame_probe.h"
-#include "main_window.h"
+// Each window is a program of its own beside this one, linked to what it
+// needs and no more: bench_first_frame_kesvane (the program's own start),
+// bench_first_frame_plain and bench_first_frame_minimal. The benchmark starts
+// its own Xvfb (found on PATH, display chosen by Xvfb through -displayfd) and
+// no window manager, and a session bus of its own; whatever DISPLAY and
+// DBUS_SESSION_BUS_ADDRESS say is ignored.
 #include "process_metrics.h"
 #include "standin_sites.h"
-#include "store_location.h"
-#include "web_engine_pane.h"
-
-#include <QApplication>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <array>
@@ -38,40 +34,6 @@ using namespace kesvane;
 using namespace kesvane::bench;
 
 namespace {
-
-constexpr int kWidth = 861;
-constexpr int kHeight = 591;
-
-// The page has loaded: the clock, the own peak and the resident size of the
-// whole process tree.
-void report_loaded_and_quit() {
-    print_report("loaded", monotonic_micros(), own_peak_kib(), tree_resident_kib());
-    std::_Exit(0);
-}
-
-int run_kesvane_child(int argc, char** argv, const char* run_dir, bool eager) {
-    QApplication app(argc, argv);
-    set_run_directory(run_dir);
-    auto* window = new MainWindow(std::make_unique<WebEnginePane>());
-    QObject::connect(&window->pane(), &ResultPane::downloadComplete,
-                     [] { report_loaded_and_quit(); });
-    if (eager) {
-        window->pane().create_browser();
-    }
-    window->show();
-    new FrameProbe(window, false);
-    return QApplication::exec();
-}
-
-int run_minimal_child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [] { report_loaded_and_quit(); });
-    view.resize(kWidth, kHeight);
-    view.load(QUrl(QString::fromStdString(config().publisher_site_url + "/soft/welcome.html")));
-    view.show();
-    return QApplication::exec();
-}
 
 // Starts Xvfb on a display of its own choosing; returns its pid and sets
 // `display`, or returns -1.
@@ -103,9 +65,39 @@ pid_t start_xvfb(std::string& display) {
     return pid;
 }
 
-// Runs a child in `mode` (the plain window is a program of its own, beside
-// this one); returns its report lines by name,
-// each with the child's numbers, times made relative to the fork.
+// Starts a session bus for the children, as every desktop has one: without
+// it Qt starts one of its own in each child (dbus-launch), which costs both
+// windows alike and leaves a bus daemon behind per child. Returns its pid and
+// sets `address`, or returns -1.
+pid_t start_session_bus(std::string& address) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nosyslog",
+                 ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        address += c;
+    }
+    ::close(fds[0]);
+    if (address.empty()) {
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+// Runs the child of `mode`, a program of its own beside this one; returns
+// its report lines by name, each with the child's numbers, times made
+// relative to the fork.
 bool run_child(const char* mode, const std::string& run_dir,
                std::map<std::string, std::vector<double>>& lines) {
     int out[2];
@@ -117,12 +109,14 @@ bool run_child(const char* mode, const std::string& run_dir,
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
-        if (std::string(mode) == "plain") {
-            const auto plain = std::filesystem::read_symlink("/proc/self/exe").parent_path() /
-                               "bench_first_frame_plain";
-            ::execl(plain.c_str(), "bench_first_frame_plain", static_cast<char*>(nullptr));
+        const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        const std::string which = mode;
+        if (which == "plain" || which == "minimal") {
+            const auto child = folder / ("bench_first_frame_" + which);
+            ::execl(child.c_str(), child.c_str(), static_cast<char*>(nullptr));
         } else {
-            ::execl("/proc/self/exe", "bench_first_frame", "--child", mode, run_dir.c_str(),
+            const auto child = folder / "bench_first_frame_kesvane";
+            ::execl(child.c_str(), child.c_str(), mode, run_dir.c_str(),
                     static_cast<char*>(nullptr));
         }
         std::_Exit(127);
@@ -154,14 +148,6 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::string(argv[1]) == "--child") {
-        const std::string mode = argv[2];
-        int qt_argc = 1;
-        if (mode == "minimal") {
-            return run_minimal_child(qt_argc, argv);
-        }
-        return run_kesvane_child(qt_argc, argv, argv[3], mode == "eager");
-    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     std::string display;
@@ -171,6 +157,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     ::setenv("DISPLAY", display.c_str(), 1);
+    std::string bus_address;
+    const pid_t bus = start_session_bus(bus_address);
+    if (bus < 0) {
+        std::fprintf(stderr, "cannot start a session bus (dbus-daemon)\n");
+        ::kill(xvfb, SIGTERM);
+        return 1;
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus_address.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (::getuid() == 0) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
@@ -178,6 +172,7 @@ int main(int argc, char** argv) {
     StandinSites sites;
     if (!sites.start()) {
         std::fprintf(stderr, "cannot start the stand-in sites\n");
+        ::kill(bus, SIGTERM);
         ::kill(xvfb, SIGTERM);
         return 1;
     }
@@ -210,6 +205,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(run_dir);
     sites.stop();
+    ::kill(bus, SIGTERM);
+    ::waitpid(bus, nullptr, 0);
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
     if (failed) {
@@ -219,8 +216,8 @@ int main(int argc, char** argv) {
     auto med = [&](const char* mode, const char* line, int i) {
         return median(samples[mode][line][i]);
     };
-    std::printf("Under Xvfb %s, no window manager; medians of %d rounds\n\n", display.c_str(),
-                rounds);
+    std::printf("Under Xvfb %s with a session bus, no window manager; medians of %d rounds\n\n",
+                display.c_str(), rounds);
     std::printf("process start -> first frame on screen\n");
     std::printf("  plain widgets window      %8.1f ms\n", med("plain", "frame", 0));
     std::printf("  kesvane main window       %8.1f ms\n", med("kesvane", "frame", 0));
