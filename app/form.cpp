@@ -10,16 +10,40 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 namespace kesvane {
 
 namespace {
+
+// A list header whose sections are measured in the header's own font. Qt
+// measures them in bold, for highlighted sections, which these lists never
+// show; the bold face of a Chinese font is one more large font file opened
+// before the window can appear. Bold and regular share their heights, and
+// the columns have set widths, so the sizes come out the same.
+class ListHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logical_index) const override {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logical_index;
+        option.text = model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString();
+        option.icon =
+            model()->headerData(logical_index, orientation(), Qt::DecorationRole).value<QIcon>();
+        option.fontMetrics = fontMetrics();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
 
 QWidget* make_control(const ControlSpec& entry, QWidget* client) {
     const QString text = QString::fromUtf8(entry.text);
@@ -76,6 +100,7 @@ QWidget* make_control(const ControlSpec& entry, QWidget* client) {
     }
     case ControlKind::ListView: {
         auto* table = new QTableWidget(0, static_cast<int>(entry.items.size()), client);
+        table->setHorizontalHeader(new ListHeader(Qt::Horizontal, table));
         QStringList titles;
         for (const char* title : entry.items) {
             titles << QString::fromUtf8(title);

@@ -1,7 +1,5 @@
 #include "private_library.h"
 
-#include <QCoreApplication>
-
 #include <dlfcn.h>
 #include <filesystem>
 #include <vector>
@@ -11,9 +9,6 @@ namespace kesvane {
 namespace {
 
 std::string program_folder() {
-    if (QCoreApplication::instance() != nullptr) {
-        return QCoreApplication::applicationDirPath().toStdString();
-    }
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : program.parent_path().string();

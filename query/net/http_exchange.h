@@ -1,11 +1,13 @@
 // One HTTP exchange on libcurl with the request line and header lines under
 // the caller's control, redirects followed hop by hop, cancellation, a stall
 // timeout and a bound on the reply body. The routines of web_request.h and
-// form_post.h are built on it.
+// form_post.h are built on it. The exchange itself lives in
+// libkesvane-exchange.so (see exchange_entry.h).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web_request.h"
@@ -53,7 +55,13 @@ struct HttpReply {
     std::string headers;
 };
 
+// A reply with the outcome `failed` when the exchange library cannot be
+// loaded.
 HttpReply perform_exchange(const HttpRequest& request, const RequestControl& control);
+
+// Percent-encodes every byte but ASCII letters, digits and "-._~", as form
+// values are sent; empty when the exchange library cannot be loaded.
+std::string escape_form_value(std::string_view text);
 
 // True when `method` selects a POST (any letter case).
 bool is_post_method(const std::string& method);

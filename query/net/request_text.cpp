@@ -1,5 +1,8 @@
 #include "request_text.h"
 
+#include "gbk_text.h"
+#include "http_exchange.h"
+
 namespace kesvane {
 
 namespace {
@@ -136,6 +139,10 @@ std::vector<std::string> split_header_block(std::string_view block) {
         start = end + 1;
     }
     return lines;
+}
+
+bool is_post_method(const std::string& method) {
+    return ascii_upper(method) == "POST";
 }
 
 } // namespace kesvane

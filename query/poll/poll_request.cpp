@@ -3,30 +3,12 @@
 #include "config.h"
 #include "gbk_codec.h"
 #include "gbk_text.h"
+#include "http_exchange.h"
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
 namespace kesvane {
-
-namespace {
-
-std::string percent_encode(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    // The handle argument is ignored by libcurl since 7.82.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) {
-        return {};
-    }
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
-
-} // namespace
 
 PollAccount configured_poll_account() {
     return PollAccount{config().kuaidi100_customer, config().kuaidi100_query_key};
@@ -70,9 +52,9 @@ std::string poll_sign(std::string_view param, std::string_view key, std::string_
 std::string poll_form_body(std::string_view company_code, std::string_view gbk_number,
                            const PollAccount& account) {
     const std::string param = poll_param(company_code, gbk_number);
-    return "customer=" + percent_encode(account.customer) +
-           "&sign=" + percent_encode(poll_sign(param, account.key, account.customer)) +
-           "&param=" + percent_encode(param);
+    return "customer=" + escape_form_value(account.customer) +
+           "&sign=" + escape_form_value(poll_sign(param, account.key, account.customer)) +
+           "&param=" + escape_form_value(param);
 }
 
 } // namespace kesvane

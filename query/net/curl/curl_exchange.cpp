@@ -1,4 +1,4 @@
-#include "http_exchange.h"
+#include "curl_exchange.h"
 
 #include <curl/curl.h>
 
@@ -243,11 +243,7 @@ bool is_followed_redirect(long status) {
 
 } // namespace
 
-bool is_post_method(const std::string& method) {
-    return ascii_upper(method) == "POST";
-}
-
-HttpReply perform_exchange(const HttpRequest& request, const RequestControl& control) {
+HttpReply perform_curl_exchange(const HttpRequest& request, const RequestControl& control) {
     Hop hop{request.url, request.method, is_post_method(request.method)};
     if (!hop.post) {
         hop.method = "GET";
