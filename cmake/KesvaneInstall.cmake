@@ -1,9 +1,10 @@
 # Installation under the usual freedesktop places, and the Debian package.
 #
-# The program goes to bin/, its skin engine to the private folder
-# lib/kesvane (not the multiarch library folder: nothing else links it), and
-# the program finds the engine there relative to its own folder, so neither
-# needs an RPATH. The desktop entry, the icons and the AppStream metadata
+# The program goes to bin/; its skin engine, its browser and its HTTP
+# exchanges, libraries it loads at run time, go to the private folder
+# lib/kesvane (not the multiarch library folder: nothing else links them), and
+# the program finds them there relative to its own folder, so none needs an
+# RPATH. The desktop entry, the icons and the AppStream metadata
 # carry the application id in their file names.
 include(GNUInstallDirs)
 
@@ -12,7 +13,8 @@ set(KESVANE_PRIVATE_LIBDIR lib/kesvane)
 set(desktop_dir ${PROJECT_SOURCE_DIR}/desktop)
 
 install(TARGETS kesvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS Skivra LIBRARY DESTINATION ${KESVANE_PRIVATE_LIBDIR})
+install(TARGETS Skivra kesvane_browser kesvane_exchange
+    LIBRARY DESTINATION ${KESVANE_PRIVATE_LIBDIR})
 
 install(FILES ${desktop_dir}/${KESVANE_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

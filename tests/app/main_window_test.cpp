@@ -4,6 +4,7 @@
 #include "addresses.h"
 #include "catalogue.h"
 #include "config.h"
+#include "header_pictures.h"
 #include "main_window_layout.h"
 #include "outer_size.h"
 #include "pane_operations.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -371,6 +373,27 @@ TEST_F(MainWindowTest, NumberBoxKeepsItsSelectionTheCaptchaBoxDoesNot) {
 }
 
 // The credit fits its part even under a large desktop font.
+// The saved list's header measures its sections in its own font where Qt
+// uses bold; the header must come out as tall as Qt's own, with and without
+// the sort picture.
+TEST_F(MainWindowTest, SavedListHeaderIsAsTallAsQtsOwn) {
+    auto* list = main_control<QTableWidget>("超级列表框1");
+    QTableWidget plain(0, list->columnCount());
+    plain.setFont(list->font());
+    QStringList titles;
+    for (int column = 0; column < list->columnCount(); ++column) {
+        titles << list->horizontalHeaderItem(column)->text();
+    }
+    plain.setHorizontalHeaderLabels(titles);
+    EXPECT_EQ(list->horizontalHeader()->sizeHint().height(),
+              plain.horizontalHeader()->sizeHint().height());
+
+    list->horizontalHeaderItem(0)->setIcon(header_picture(0));
+    plain.horizontalHeaderItem(0)->setIcon(header_picture(0));
+    EXPECT_EQ(list->horizontalHeader()->sizeHint().height(),
+              plain.horizontalHeader()->sizeHint().height());
+}
+
 TEST(StatusCreditTest, FitsItsPartInFull) {
     const QFont desktop = QApplication::font();
     for (const int pixels : {12, 16, 20}) {

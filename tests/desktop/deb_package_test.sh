@@ -23,7 +23,7 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-# Computed, so versioned, and covering what the program and engine link.
+# Computed, so versioned, and covering what the program and its libraries link.
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
     libqt6webenginecore6 libqt6webenginewidgets6 libcurl4 libicu72; do
     [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library"
@@ -33,6 +33,8 @@ listing=$(dpkg-deb -c "$deb")
 contents=$(awk '{print $6}' <<<"$listing" | grep -v '/$')
 expected="./usr/bin/kesvane
 ./usr/lib/kesvane/libSkivra.so
+./usr/lib/kesvane/libkesvane-browser.so
+./usr/lib/kesvane/libkesvane-exchange.so
 ./usr/share/applications/$id.desktop
 ./usr/share/metainfo/$id.metainfo.xml"
 for size in 16 22 24 32 48 64 128 256; do

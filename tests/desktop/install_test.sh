@@ -21,7 +21,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null
 prefix=$scratch/root/usr
 
-for f in bin/kesvane lib/kesvane/libSkivra.so \
+for f in bin/kesvane lib/kesvane/libSkivra.so lib/kesvane/libkesvane-browser.so \
+    lib/kesvane/libkesvane-exchange.so \
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -32,7 +33,9 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 [ -x "$prefix/bin/kesvane" ] || fail "the program is not executable"
 # Nothing else is installed (no tests, benchmarks or helpers).
-extra=$(cd "$prefix" && find . -type f | grep -v -e "^./bin/kesvane$" -e "^./lib/kesvane/libSkivra.so$" \
+extra=$(cd "$prefix" && find . -type f | grep -v -e "^./bin/kesvane$" \
+    -e "^./lib/kesvane/libSkivra.so$" -e "^./lib/kesvane/libkesvane-browser.so$" \
+    -e "^./lib/kesvane/libkesvane-exchange.so$" \
     -e "^./share/applications/$id.desktop$" -e "^./share/metainfo/$id.metainfo.xml$" \
     -e "^./share/icons/hicolor/[0-9]*x[0-9]*/apps/$id.png$" || true)
 [ -z "$extra" ] || fail "unexpected files installed: $extra"
@@ -103,6 +106,13 @@ kill -0 "$program_pid" 2>/dev/null || { cat "$scratch/program.log" >&2; fail "th
 # Still running a moment later: the skin engine was found in lib/kesvane.
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || { cat "$scratch/program.log" >&2; fail "the installed program ended"; }
+# The browser, loaded once the window is on screen, came from lib/kesvane.
+for _ in $(seq 1 100); do
+    grep -q "$prefix/lib/kesvane/libkesvane-browser.so" "/proc/$program_pid/maps" && break
+    sleep 0.1
+done
+grep -q "$prefix/lib/kesvane/libkesvane-browser.so" "/proc/$program_pid/maps" ||
+    { cat "$scratch/program.log" >&2; fail "the browser was not loaded from lib/kesvane"; }
 kill -TERM "$program_pid"
 status=0
 wait "$program_pid" || status=$?

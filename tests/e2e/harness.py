@@ -24,6 +24,7 @@ KESVANE = os.environ.get("KESVANE_E2E_PROGRAM", "")
 STANDIN = os.environ.get("KESVANE_E2E_STANDIN", "")
 SKIVRA = os.environ.get("KESVANE_E2E_SKIVRA", "")
 BROWSER = os.environ.get("KESVANE_E2E_BROWSER", "")
+EXCHANGE = os.environ.get("KESVANE_E2E_EXCHANGE", "")
 
 # Generous: a 2-core machine shared with a parallel build.
 DEFAULT_TIMEOUT = 30.0
@@ -248,7 +249,7 @@ class Program:
         if not os.path.isdir(self.run_dir):
             os.makedirs(self.run_dir)
             shutil.copy2(KESVANE, os.path.join(self.run_dir, "kesvane"))
-            for library in (SKIVRA, BROWSER):
+            for library in (SKIVRA, BROWSER, EXCHANGE):
                 shutil.copy2(library, os.path.join(self.run_dir, os.path.basename(library)))
         os.makedirs(self.temp_dir, exist_ok=True)
         os.makedirs(self.home, exist_ok=True)
