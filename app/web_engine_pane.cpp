@@ -45,11 +45,12 @@ CreateBrowserFunction load_browser_library() {
         const char* why = ::dlerror();
         failure = why != nullptr ? why : kCreateBrowserEntry;
     }
-    // Saved numbers and queries still work; only their pages cannot be shown.
+    // Saved numbers and queries still work; only their pages cannot be
+    // shown, so the notice leaves the window usable.
     std::fprintf(stderr, "kesvane: %s\n", failure.c_str());
-    message_box(gbk(std::string("无法加载浏览器组件“") + kBrowserLibraryFile +
-                    "”，查询结果将无法显示。"),
-                gbk("Kesvane"), kBoxExclamation);
+    message_box_modeless(gbk(std::string("无法加载浏览器组件“") + kBrowserLibraryFile +
+                             "”，查询结果将无法显示。"),
+                         gbk("Kesvane"), kBoxExclamation);
     return nullptr;
 }
 
@@ -87,10 +88,10 @@ void WebEnginePane::create_browser() {
     }
     browser_asked_for_ = true;
     start_browser();
-    if (browser_ && pending_) {
+    if (pending_) {
         const std::string target = std::move(*pending_);
         pending_.reset();
-        browser_->load(target);
+        navigate(target);
     }
 }
 
@@ -110,13 +111,17 @@ void WebEnginePane::start_browser() {
 }
 
 void WebEnginePane::navigate(const std::string& target) {
-    if (!browser_) {
+    if (browser_) {
+        browser_->load(target);
+    } else if (browser_asked_for_) {
+        // No browser could be loaded: the load ends at once, as a failed
+        // one does, so that Query comes back.
+        QMetaObject::invokeMethod(this, &ResultPane::downloadComplete, Qt::QueuedConnection);
+    } else {
         // Only the last one would have been shown: an earlier load is
         // abandoned by a later one.
         pending_ = target;
-        return;
     }
-    browser_->load(target);
 }
 
 void WebEnginePane::stop() {

@@ -89,16 +89,18 @@ class E2ECase(unittest.TestCase):
 
     # --- helpers -------------------------------------------------------------
 
-    def start_program(self, run_dir=None, wrapper=None):
+    def start_program(self, run_dir=None, wrapper=None, welcome=True):
         """Starts the program and waits until its main window shows the
-        welcome page, so that later steps do not race the start-up."""
+        welcome page (unless `welcome` is false), so that later steps do not
+        race the start-up."""
         program = harness.Program(self.root, self.standin, run_dir=run_dir)
         program.start(wrapper=wrapper)
         self.programs.append(program)
         self.program = program
         self.ui = driver.App(program)
         self.ui.main()
-        self.ui.wait_pane_text("欢迎使用", timeout=60)
+        if welcome:
+            self.ui.wait_pane_text("欢迎使用", timeout=60)
         return program
 
     def restart_program(self):
