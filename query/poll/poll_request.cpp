@@ -5,8 +5,8 @@
 #include "gbk_text.h"
 #include "http_exchange.h"
 
+#include <QCryptographicHash>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 namespace kesvane {
 
@@ -35,18 +35,11 @@ std::string poll_sign(std::string_view param, std::string_view key, std::string_
     std::string text;
     text.reserve(param.size() + key.size() + customer.size());
     text.append(param).append(key).append(customer);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) {
-        return {};
-    }
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string sign;
-    for (unsigned int i = 0; i < length; ++i) {
-        sign += hex[digest[i] >> 4];
-        sign += hex[digest[i] & 0x0F];
-    }
-    return sign;
+    // Qt Core is loaded with the program anyway; OpenSSL's libcrypto would be
+    // one more large library to load before the window appears.
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(text.data(), static_cast<qsizetype>(text.size())), QCryptographicHash::Md5);
+    return digest.toHex().toUpper().toStdString();
 }
 
 std::string poll_form_body(std::string_view company_code, std::string_view gbk_number,
