@@ -1,10 +1,70 @@
 """The main window under a real window manager: maximise and restore."""
 
+import http.server
+import os
+import subprocess
+import threading
+import time
 import unittest
 
 import driver
 from e2e_case import E2ECase
 from harness import wait_for
+
+def all_white(path):
+    """True when every pixel of the PNG file is white."""
+    out = subprocess.run(["convert", path, "-format", "%[fx:minima]", "info:"],
+                         capture_output=True, text=True, check=True).stdout
+    return float(out) == 1.0
+
+
+class SlowWelcome(http.server.BaseHTTPRequestHandler):
+    """A publisher site whose welcome page takes seconds to come."""
+
+    def do_GET(self):
+        time.sleep(4)
+        body = "<html><body><p>欢迎使用</p></body></html>".encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class BrowserJoinsTheWindow(E2ECase):
+
+    def test_pane_stays_white_and_the_window_is_never_made_anew(self):
+        """The window is on screen before the browser; while the browser
+        starts and its first page is on the way, the pane's area shows white
+        and nothing else, and the window keeps its X window (a re-created
+        one would vanish for a moment)."""
+        site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SlowWelcome)
+        threading.Thread(target=site.serve_forever, daemon=True).start()
+        self.addCleanup(site.shutdown)
+        address = f"http://127.0.0.1:{site.server_address[1]}"
+        self.start_program(wrapper=["env", f"KESVANE_PUBLISHER_SITE_URL={address}"], welcome=False)
+        window = driver.main_window_id(self.program)
+        group = self.ui.find(self.ui.main(), "panel", "查询结果")
+        x, y, w, h = driver.extents(group)
+        # Inside the group box's frame and title, all of it the pane's area.
+        inside = (x + 12, y + 24, w - 24, h - 36)
+        shots = 0
+        started = time.monotonic()
+        while "欢迎使用" not in self.ui.pane_text() and time.monotonic() - started < 3:
+            path = os.path.join(self.root, f"pane-{shots}.png")
+            driver.screenshot(path, inside)
+            if "欢迎使用" in self.ui.pane_text():
+                break  # the page may have painted into this one
+            self.assertTrue(all_white(path), f"the pane's area showed another colour ({path})")
+            shots += 1
+        self.assertGreater(shots, 0, "no picture of the pane was taken before the page came")
+        self.ui.wait_pane_text("欢迎使用")
+        self.assertEqual(driver.window_ids(self.program.proc.pid, "Kesvane v"), [window],
+                         "the main window's X window was made anew")
+
 
 class Maximise(E2ECase):
 
