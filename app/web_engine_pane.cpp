@@ -48,9 +48,9 @@ CreateBrowserFunction load_browser_library() {
     // Saved numbers and queries still work; only their pages cannot be
     // shown, so the notice leaves the window usable.
     std::fprintf(stderr, "kesvane: %s\n", failure.c_str());
-    message_box_modeless(gbk(std::string("无法加载浏览器组件“") + kBrowserLibraryFile +
-                             "”，查询结果将无法显示。"),
-                         gbk("Kesvane"), kBoxExclamation);
+    message_box_modeless(
+        gbk(std::string("无法加载浏览器组件“") + kBrowserLibraryFile + "”，查询结果将无法显示。"),
+        gbk("Kesvane"), kBoxExclamation);
     return nullptr;
 }
 

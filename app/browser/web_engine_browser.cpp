@@ -220,8 +220,7 @@ void WebEngineBrowser::print_to_pdf(const QString& path, std::function<void(bool
     QWebEnginePage* page = view_->page();
     connect(
         page, &QWebEnginePage::pdfPrintingFinished, this,
-        [done = std::move(done)](const QString&, bool ok) { done(ok); },
-        Qt::SingleShotConnection);
+        [done = std::move(done)](const QString&, bool ok) { done(ok); }, Qt::SingleShotConnection);
     page->printToPdf(path);
 }
 

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     });
     view.resize(861, 591);
-    view.load(QUrl(QString::fromStdString(kesvane::config().publisher_site_url + "/soft/welcome.html")));
+    view.load(
+        QUrl(QString::fromStdString(kesvane::config().publisher_site_url + "/soft/welcome.html")));
     view.show();
     return QApplication::exec();
 }
