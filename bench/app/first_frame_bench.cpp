@@ -35,64 +35,61 @@ using namespace kesvane::bench;
 
 namespace {
 
-// Starts Xvfb on a display of its own choosing; returns its pid and sets
-// `display`, or returns -1.
-pid_t start_xvfb(std::string& display) {
+// Starts a server that says on a pipe when it is ready: every "{fd}" in
+// `arguments` becomes the pipe's descriptor, to which it writes one line (a
+// display number, a bus address). Returns its pid and sets `line`, or
+// returns -1.
+pid_t start_server(std::vector<std::string> arguments, std::string& line) {
     int fds[2];
     if (::pipe(fds) != 0) {
         return -1;
     }
+    const std::string fd = std::to_string(fds[1]);
+    for (std::string& argument : arguments) {
+        if (const size_t at = argument.find("{fd}"); at != std::string::npos) {
+            argument.replace(at, 4, fd);
+        }
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp",
-                 "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+        ::execvp(argv[0], argv.data());
         std::_Exit(127);
     }
     ::close(fds[1]);
-    std::string number;
     char c = 0;
     while (::read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
+        line += c;
     }
     ::close(fds[0]);
-    if (number.empty()) {
+    if (line.empty()) {
         ::waitpid(pid, nullptr, 0);
         return -1;
     }
+    return pid;
+}
+
+// Xvfb on a display of its own choosing.
+pid_t start_xvfb(std::string& display) {
+    std::string number;
+    const pid_t pid = start_server({"Xvfb", "-displayfd", "{fd}", "-noreset", "-nolisten", "tcp",
+                                    "-screen", "0", "1024x768x24"},
+                                   number);
     display = ":" + number;
     return pid;
 }
 
-// Starts a session bus for the children, as every desktop has one: without
-// it Qt starts one of its own in each child (dbus-launch), which costs both
-// windows alike and leaves a bus daemon behind per child. Returns its pid and
-// sets `address`, or returns -1.
+// A session bus for the children, as every desktop has one: without it Qt
+// starts one of its own in each child (dbus-launch), which costs both
+// windows alike and leaves a bus daemon behind per child.
 pid_t start_session_bus(std::string& address) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return -1;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nosyslog",
-                 ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
-        address += c;
-    }
-    ::close(fds[0]);
-    if (address.empty()) {
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    return start_server(
+        {"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address={fd}"}, address);
 }
 
 // Runs the child of `mode`, a program of its own beside this one; returns
