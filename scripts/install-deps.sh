@@ -11,7 +11,7 @@ fi
 PACKAGES=(
     build-essential cmake pkg-config ninja-build git
     qt6-base-dev qt6-webengine-dev qt6-image-formats-plugins qt6-l10n-tools
-    libqt6opengl6-dev libgl-dev
+    qt6-declarative-dev libgl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev
     nlohmann-json3-dev libssl-dev ca-certificates
     libcsv-dev
