@@ -3,6 +3,7 @@
 // block it keeps to the status reader of the update check. The first byte
 // sets the block's bound, so that small inputs reach it.
 #include "reply_headers.h"
+#include "require.h"
 #include "version_reply.h"
 
 #include <cstdint>
@@ -10,16 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {

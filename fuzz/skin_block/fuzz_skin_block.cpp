@@ -3,6 +3,7 @@
 // odd, a payload that is sealed here first, so that the fuzzer reaches the
 // records behind the checksum and the scrambling. A block that reads must
 // read the same after being packed again.
+#include "require.h"
 #include "skin_format.h"
 
 #include <cstdint>
@@ -15,14 +16,9 @@ namespace {
 // The password of the program's own skins.
 constexpr char kPassword[] = "K";
 
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
 } // namespace
+
+using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > 1u << 20) {

@@ -4,6 +4,7 @@
 // operation, after each of which it must open again with the records the
 // engine reported.
 #include "record_store.h"
+#include "require.h"
 #include "store_format.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace kesvane;
+using fuzzing::require;
 
 const std::string& work_folder() {
     // Never destroyed: the exit handler that removes the folder needs it.
@@ -40,13 +42,6 @@ void put_file(const std::string& path, const std::string& bytes) {
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
 }
 
 std::vector<std::string> field_names(const std::string& bytes) {

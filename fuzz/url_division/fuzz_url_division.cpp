@@ -2,6 +2,7 @@
 // the request routine does with every address it is given. A byte of 0x81
 // and above starts a two-byte character, whatever follows it, so neither a
 // "/" nor a ":" right after one divides anything.
+#include "require.h"
 #include "web_request.h"
 
 #include <cstdint>
@@ -9,16 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string url(reinterpret_cast<const char*>(data), size);

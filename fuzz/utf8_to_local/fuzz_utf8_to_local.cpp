@@ -2,6 +2,7 @@
 // out is never longer than what went in up to its first zero byte, holds no
 // zero byte, and ASCII text comes out unchanged.
 #include "exact_copy.h"
+#include "require.h"
 #include "text_cutting.h"
 
 #include <algorithm>
@@ -11,16 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzing::ExactCopy input(std::string_view(reinterpret_cast<const char*>(data), size));
