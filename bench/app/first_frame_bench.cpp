@@ -14,7 +14,7 @@
 // its own Xvfb (found on PATH, display chosen by Xvfb through -displayfd) and
 // no window manager, and a session bus of its own; whatever DISPLAY and
 // DBUS_SESSION_BUS_ADDRESS say is ignored.
-#include "process_metrics.h"
+#include "child_runs.h"
 #include "standin_sites.h"
 
 #include <algorithm>
@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,54 +91,12 @@ pid_t start_session_bus(std::string& address) {
         {"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address={fd}"}, address);
 }
 
-// Runs the child of `mode`, a program of its own beside this one; returns
-// its report lines by name, each with the child's numbers, times made
-// relative to the fork.
-bool run_child(const char* mode, const std::string& run_dir,
-               std::map<std::string, std::vector<double>>& lines) {
-    int out[2];
-    if (::pipe(out) != 0) {
-        return false;
+// The command of the child of `mode`, a program of its own beside this one.
+std::vector<std::string> child_command(const std::string& mode, const std::string& run_dir) {
+    if (mode == "plain" || mode == "minimal") {
+        return {sibling_program("bench_first_frame_" + mode)};
     }
-    const long long started = monotonic_micros();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-        const std::string which = mode;
-        if (which == "plain" || which == "minimal") {
-            const auto child = folder / ("bench_first_frame_" + which);
-            ::execl(child.c_str(), child.c_str(), static_cast<char*>(nullptr));
-        } else {
-            const auto child = folder / "bench_first_frame_kesvane";
-            ::execl(child.c_str(), child.c_str(), mode, run_dir.c_str(),
-                    static_cast<char*>(nullptr));
-        }
-        std::_Exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    ::waitpid(pid, nullptr, 0);
-    std::istringstream in(text);
-    std::string name;
-    long long when = 0, peak = 0, tree = 0;
-    lines.clear();
-    while (in >> name >> when >> peak >> tree) {
-        lines[name] = {(when - started) / 1000.0, peak / 1024.0, tree / 1024.0};
-    }
-    return !lines.empty();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    return {sibling_program("bench_first_frame_kesvane"), mode, run_dir};
 }
 
 } // namespace
@@ -184,8 +141,8 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (int round = 0; round < rounds + 1 && !failed; ++round) {
         for (const char* mode : modes) {
-            std::map<std::string, std::vector<double>> lines;
-            if (!run_child(mode, run_dir, lines)) {
+            ChildReport report;
+            if (!run_child(child_command(mode, run_dir), report)) {
                 std::fprintf(stderr, "%s child failed\n", mode);
                 failed = true;
                 break;
@@ -193,7 +150,7 @@ int main(int argc, char** argv) {
             if (round == 0) { // the first round warms the disk cache
                 continue;
             }
-            for (const auto& [name, values] : lines) {
+            for (const auto& [name, values] : report) {
                 for (int i = 0; i < 3; ++i) {
                     samples[mode][name][i].push_back(values[i]);
                 }

@@ -6,9 +6,9 @@
 //
 // "eager" makes the browser before the window is shown, as the program
 // started before its browser waited for the first frame.
+#include "child_runs.h"
 #include "frame_probe.h"
 #include "main_window.h"
-#include "process_metrics.h"
 #include "program_main.h"
 #include "store_location.h"
 
@@ -28,10 +28,8 @@ int main(int argc, char** argv) {
     ProgramHooks hooks;
     hooks.before_window = [&] { set_run_directory(run_dir); };
     hooks.window_made = [eager](MainWindow& window) {
-        QObject::connect(&window.pane(), &ResultPane::downloadComplete, [] {
-            print_report("loaded", monotonic_micros(), own_peak_kib(), tree_resident_kib());
-            std::_Exit(0);
-        });
+        QObject::connect(&window.pane(), &ResultPane::downloadComplete,
+                         [] { report_loaded_and_quit(); });
         if (eager) {
             window.pane().create_browser();
         }

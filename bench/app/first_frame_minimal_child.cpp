@@ -1,9 +1,8 @@
 // The minimal Qt WebEngine window that bench_first_frame measures Kesvane's
 // welcome page and memory against: the same page in a bare view of the same
 // size.
+#include "child_runs.h"
 #include "config.h"
-#include "frame_probe.h"
-#include "process_metrics.h"
 
 #include <QApplication>
 #include <QWebEngineView>
@@ -14,10 +13,7 @@ int main(int argc, char** argv) {
     using namespace kesvane::bench;
     QApplication app(argc, argv);
     QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [] {
-        print_report("loaded", monotonic_micros(), own_peak_kib(), tree_resident_kib());
-        std::_Exit(0);
-    });
+    QObject::connect(&view, &QWebEngineView::loadFinished, [] { report_loaded_and_quit(); });
     view.resize(861, 591);
     view.load(
         QUrl(QString::fromStdString(kesvane::config().publisher_site_url + "/soft/welcome.html")));

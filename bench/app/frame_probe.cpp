@@ -1,5 +1,6 @@
 #include "frame_probe.h"
 
+#include "child_runs.h"
 #include "process_metrics.h"
 
 #include <QCoreApplication>
@@ -18,22 +19,17 @@ namespace kesvane::bench {
 namespace {
 
 // Waits until the X server has carried out everything this process sent it.
+// The offscreen platform answers for X11 too, without a connection.
 void x_round_trip() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 } // namespace
-
-void print_report(const char* what, std::int64_t a, std::int64_t b, std::int64_t c) {
-    std::printf("%s %lld %lld %lld\n", what, static_cast<long long>(a), static_cast<long long>(b),
-                static_cast<long long>(c));
-    std::fflush(stdout);
-}
 
 FrameProbe::FrameProbe(QWidget* window, bool quit_after)
     : QObject(window), native_(window->windowHandle()), quit_after_(quit_after) {

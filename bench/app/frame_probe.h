@@ -1,5 +1,4 @@
-// What the start-up benchmark's children report, and the probe that sees a
-// window's first frame reach the X server.
+// The probe that sees a window's first frame reach the X server.
 #pragma once
 
 #include <QObject>
@@ -10,9 +9,6 @@ class QWidget;
 class QWindow;
 
 namespace kesvane::bench {
-
-// One report line on stdout: a name and up to three numbers.
-void print_report(const char* what, std::int64_t a, std::int64_t b = 0, std::int64_t c = 0);
 
 // Reports "frame <monotonic micros>" once the window's first exposure has
 // been painted and the X server has carried it out. The probe handles that

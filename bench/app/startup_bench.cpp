@@ -1,28 +1,27 @@
-// Start-up, side by side in one run:
+// Start-up, side by side in one run, without a display (offscreen):
 // - Kesvane against a minimal QtWebEngine window that loads the same welcome
-//   page: time from process start to the page's load finished, and memory;
+//   page: time from process start to the page's load finished, and memory
+//   (the children are bench_first_frame's, programs of their own beside this
+//   one);
 // - Kesvane from process start to its saved list shown, with an empty store
 //   and with 10,000 saved numbers.
 //
 //   bench_startup [rounds]      runs them all, alternating, and prints the tables
-#include "config.h"
+#include "child_runs.h"
 #include "gbk_codec.h"
 #include "main_window.h"
-#include "process_metrics.h"
 #include "record_store.h"
 #include "standin_sites.h"
 #include "store_location.h"
 #include "web_engine_pane.h"
 
 #include <QApplication>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,25 +29,6 @@ using namespace kesvane;
 using namespace kesvane::bench;
 
 namespace {
-
-// Printed by a child when the page has loaded: its clock, own peak and the
-// resident size of its process tree.
-void report_and_quit() {
-    std::printf("%lld %lld %lld\n", static_cast<long long>(monotonic_micros()),
-                static_cast<long long>(own_peak_kib()),
-                static_cast<long long>(tree_resident_kib()));
-    std::fflush(stdout);
-    std::_Exit(0);
-}
-
-int run_kesvane_child(int argc, char** argv, const char* run_dir) {
-    QApplication app(argc, argv);
-    set_run_directory(run_dir);
-    auto* window = new MainWindow(std::make_unique<WebEnginePane>());
-    QObject::connect(&window->pane(), &ResultPane::downloadComplete, [] { report_and_quit(); });
-    window->show();
-    return QApplication::exec();
-}
 
 // Reports once the window, its list filled from the store, has been painted.
 int run_list_child(int argc, char** argv, const char* run_dir) {
@@ -58,73 +38,16 @@ int run_list_child(int argc, char** argv, const char* run_dir) {
     window->show();
     QCoreApplication::processEvents();
     window->repaint();
-    report_and_quit();
+    report_loaded_and_quit();
     return 0;
-}
-
-int run_minimal_child(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [] { report_and_quit(); });
-    view.resize(861, 591);
-    view.load(QUrl(QString::fromStdString(config().publisher_site_url + "/soft/welcome.html")));
-    view.show();
-    return QApplication::exec();
-}
-
-struct Sample {
-    double millis;
-    double peak_mib;
-    double tree_mib;
-};
-
-bool run_child(const char* self, const char* mode, const std::string& run_dir, Sample& sample) {
-    int out[2];
-    if (::pipe(out) != 0) {
-        return false;
-    }
-    const long long started = monotonic_micros();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::execl(self, self, "--child", mode, run_dir.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-        line.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    long long loaded = 0, peak = 0, tree = 0;
-    if (std::sscanf(line.c_str(), "%lld %lld %lld", &loaded, &peak, &tree) != 3) {
-        return false;
-    }
-    sample = {(loaded - started) / 1000.0, peak / 1024.0, tree / 1024.0};
-    return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::string(argv[1]) == "--child") {
-        const std::string mode = argv[2];
         int qt_argc = 1;
-        if (mode == "list") {
-            return run_list_child(qt_argc, argv, argv[3]);
-        }
-        return mode == "kesvane" ? run_kesvane_child(qt_argc, argv, argv[3])
-                                 : run_minimal_child(qt_argc, argv);
+        return run_list_child(qt_argc, argv, argv[3]);
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -140,19 +63,24 @@ int main(int argc, char** argv) {
     const std::string run_dir = std::filesystem::temp_directory_path() / "kesvane-bench-startup";
     std::filesystem::create_directories(run_dir);
 
+    // The program's own start and the bare WebEngine window, the programs
+    // bench_first_frame runs too.
     std::vector<double> times[2], peaks[2], trees[2];
     const char* modes[2] = {"kesvane", "minimal"};
+    const std::vector<std::string> commands[2] = {
+        {sibling_program("bench_first_frame_kesvane"), "kesvane", run_dir},
+        {sibling_program("bench_first_frame_minimal")}};
     for (int round = 0; round < rounds + 1; ++round) {
         for (int m = 0; m < 2; ++m) {
-            Sample sample{};
-            if (!run_child("/proc/self/exe", modes[m], run_dir, sample)) {
+            ChildReport report;
+            if (!run_child(commands[m], report) || !report.contains("loaded")) {
                 std::fprintf(stderr, "%s child failed\n", modes[m]);
                 return 1;
             }
             if (round > 0) { // the first round warms the disk cache
-                times[m].push_back(sample.millis);
-                peaks[m].push_back(sample.peak_mib);
-                trees[m].push_back(sample.tree_mib);
+                times[m].push_back(report["loaded"][0]);
+                peaks[m].push_back(report["loaded"][1]);
+                trees[m].push_back(report["loaded"][2]);
             }
         }
     }
@@ -181,13 +109,15 @@ int main(int argc, char** argv) {
     const std::string list_dirs[2] = {empty_dir, full_dir};
     for (int round = 0; round < rounds + 1; ++round) {
         for (int m = 0; m < 2; ++m) {
-            Sample sample{};
-            if (!run_child("/proc/self/exe", "list", list_dirs[m], sample)) {
+            ChildReport report;
+            if (!run_child({sibling_program("bench_startup"), "--child", "list", list_dirs[m]},
+                           report) ||
+                !report.contains("loaded")) {
                 std::fprintf(stderr, "list child failed\n");
                 return 1;
             }
             if (round > 0) {
-                list_times[m].push_back(sample.millis);
+                list_times[m].push_back(report["loaded"][0]);
             }
         }
     }
