@@ -1,4 +1,5 @@
 // The API road end to end: the real pane, the worker, the stand-in API.
+#include "browser_window_test.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -37,54 +38,32 @@ std::vector<std::string> staged_pages(const std::filesystem::path& folder) {
     return staged;
 }
 
-class ApiRoadTest : public ::testing::Test {
+class ApiRoadTest : public BrowserWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(start_standin_sites(sites));
-        run_dir = std::make_unique<TempRunDir>();
-        window = new MainWindow(std::make_unique<WebEnginePane>());
-        pane = static_cast<WebEnginePane*>(&window->pane());
-        window->show();
+        BrowserWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        open_window();
         // The welcome page, which loads once the browser has come up.
         query_button()->setEnabled(false);
-        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_for_load());
         // 中通 ticked and current; automatic saving does not matter here.
         auto* couriers = main_control<QListWidget>("选择列表框1");
         couriers->item(0)->setCheckState(Qt::Checked);
         couriers->setCurrentRow(0);
     }
 
-    void TearDown() override {
-        delete window;
-        run_dir.reset();
-        sites.stop();
-    }
-
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
-
-    bool wait_for_query_button(int timeout_ms = 15000) {
-        return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
-    }
-
     void query(const char* number) {
         main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
-
-    std::string report_bytes() const { return read_file(run_dir->report_file()); }
-
-    StandinSites sites;
-    std::unique_ptr<TempRunDir> run_dir;
-    MessageRecorder messages;
-    MainWindow* window = nullptr;
-    WebEnginePane* pane = nullptr;
 };
 
 TEST_F(ApiRoadTest, ZhongtongQueryShowsTheHistoryWithTheFooter) {
     sites.clear_requests();
     query("1234567890");
     ASSERT_FALSE(query_button()->isEnabled());
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
 
     const auto request = sites.wait_for_request("/api", 5s);
     ASSERT_TRUE(request.has_value());
@@ -119,7 +98,7 @@ TEST_F(ApiRoadTest, UnreachableApiGivesTheFooterOnlyPage) {
     ::setenv("KESVANE_KUAIDI100_API_URL", dead.c_str(), 1);
     reload_config();
     query("1234567890");
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
     EXPECT_EQ(report_bytes(), api_report_footer());
     EXPECT_TRUE(page_text(*pane).contains(QStringLiteral("Powered by Kesvane")));
 }
@@ -146,7 +125,7 @@ TEST_F(ApiRoadTest, StopWithoutAWorkerIsHarmless) {
     auto* stop = main_control<QPushButton>("停止按钮");
     QTest::mouseClick(stop, Qt::LeftButton);
     query("1234567890");
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
     QTest::mouseClick(stop, Qt::LeftButton);
     QTest::mouseClick(stop, Qt::LeftButton);
     EXPECT_TRUE(query_button()->isEnabled());
@@ -155,10 +134,10 @@ TEST_F(ApiRoadTest, StopWithoutAWorkerIsHarmless) {
 
 TEST_F(ApiRoadTest, TwoQueriesInARowReplaceThePage) {
     query("1234567890");
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
     const std::string first = report_bytes();
     query("ZTO2012031501");
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
     ASSERT_TRUE(wait_until([&] { return report_bytes() != first; }));
     const std::string second = report_bytes();
     EXPECT_EQ(second.find(gbk("已签收")), std::string::npos);

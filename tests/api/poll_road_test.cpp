@@ -1,6 +1,7 @@
 // The API road with a kuaidi100 enterprise account configured: the real
 // pane, the worker and the stand-in's signed query API. Without an account
 // the road must stay exactly as it was.
+#include "browser_window_test.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -33,27 +34,23 @@ using namespace std::chrono_literals;
 const char* const kAccountVariables[] = {"KESVANE_KUAIDI100_CUSTOMER",
                                          "KESVANE_KUAIDI100_QUERY_KEY"};
 
-class PollRoadTest : public ::testing::Test {
+class PollRoadTest : public BrowserWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(start_standin_sites(sites));
+        BrowserWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         set_account(standin::kPollTestCustomer, standin::kPollTestKey);
-        run_dir = std::make_unique<TempRunDir>();
-        window = new MainWindow(std::make_unique<WebEnginePane>());
-        pane = static_cast<WebEnginePane*>(&window->pane());
-        window->show();
+        open_window();
         // The welcome page, which loads once the browser has come up.
         query_button()->setEnabled(false);
-        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_for_load());
         auto* couriers = main_control<QListWidget>("选择列表框1");
         couriers->item(0)->setCheckState(Qt::Checked); // 中通
         couriers->setCurrentRow(0);
     }
 
     void TearDown() override {
-        delete window;
-        run_dir.reset();
-        sites.stop();
+        BrowserWindowTest::TearDown();
         set_account(nullptr, nullptr);
     }
 
@@ -69,18 +66,10 @@ protected:
         reload_config();
     }
 
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
-
-    bool wait_for_query_button(int timeout_ms = 15000) {
-        return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
-    }
-
     void query(const char* number) {
         main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
-
-    std::string report_bytes() const { return read_file(run_dir->report_file()); }
 
     // The footer, written out from the page's description.
     std::string footer() const {
@@ -96,19 +85,13 @@ protected:
         const std::string tail = footer();
         return page.size() >= tail.size() && page.substr(page.size() - tail.size()) == tail;
     }
-
-    StandinSites sites;
-    std::unique_ptr<TempRunDir> run_dir;
-    MessageRecorder messages;
-    MainWindow* window = nullptr;
-    WebEnginePane* pane = nullptr;
 };
 
 TEST_F(PollRoadTest, HistoryInTheReportPage) {
     sites.clear_requests();
     query("1234567890");
     ASSERT_FALSE(query_button()->isEnabled());
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
 
     const auto request = sites.wait_for_request("/poll/query.do", 2s);
     ASSERT_TRUE(request.has_value());
@@ -134,12 +117,12 @@ TEST_F(PollRoadTest, HistoryInTheReportPage) {
     EXPECT_TRUE(text.contains(QString::fromUtf8("地点和跟踪进度"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("快件已签收")));
     EXPECT_TRUE(text.contains(QStringLiteral("Powered by Kesvane")));
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages->messages.empty());
 }
 
 TEST_F(PollRoadTest, HostileContextsAreShownAsText) {
     query("HOSTILE");
-    ASSERT_TRUE(wait_for_query_button());
+    ASSERT_TRUE(wait_for_load());
     const std::string page = report_bytes();
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<a href=\"http://evil"), std::string::npos);
@@ -154,7 +137,7 @@ TEST_F(PollRoadTest, HostileContextsAreShownAsText) {
     EXPECT_TRUE(
         text.contains(QString::fromUtf8("<a href=\"http://evil.test/\">链接</a> &amp; 'single'")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("状态：派件")));
-    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(messages->messages.empty());
 }
 
 TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
@@ -178,7 +161,7 @@ TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
         reload_config();
         const std::string before = report_bytes();
         query(c.number);
-        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_for_load());
         ASSERT_TRUE(wait_until([&] { return report_bytes() != before; }));
         const std::string page = report_bytes();
         EXPECT_NE(page.find(gbk(std::string("<p>") + c.line + "</p>\r\n")), std::string::npos);
@@ -186,7 +169,7 @@ TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
         EXPECT_TRUE(
             wait_until([&] { return page_text(*pane).contains(QString::fromUtf8(c.line)); }));
     }
-    EXPECT_TRUE(messages.messages.empty()) << "no box interrupts the user";
+    EXPECT_TRUE(messages->messages.empty()) << "no box interrupts the user";
 }
 
 TEST_F(PollRoadTest, StopDuringAStalledExchangeShowsNothingNew) {
@@ -235,7 +218,7 @@ TEST_F(PollRoadTest, WithoutACompleteAccountTheApiRoadIsUnchanged) {
         write_file(run_dir->report_file(), "earlier page");
         sites.clear_requests();
         query("1234567890");
-        ASSERT_TRUE(wait_for_query_button());
+        ASSERT_TRUE(wait_for_load());
         ASSERT_TRUE(wait_until([&] { return report_bytes() != "earlier page"; }));
         const auto request = sites.wait_for_request("/api", 2s);
         ASSERT_TRUE(request.has_value());

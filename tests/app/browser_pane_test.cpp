@@ -1,4 +1,5 @@
 // The real browser pane against the stand-in sites.
+#include "browser_window_test.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -31,31 +32,8 @@
 namespace kesvane::testing {
 namespace {
 
-class BrowserPaneTest : public ::testing::Test {
+class BrowserPaneTest : public BrowserWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(start_standin_sites(sites));
-        run_dir = std::make_unique<TempRunDir>();
-    }
-
-    void TearDown() override {
-        delete window;
-        run_dir.reset();
-        sites.stop();
-    }
-
-    void open_window() {
-        window = new MainWindow(std::make_unique<WebEnginePane>());
-        pane = static_cast<WebEnginePane*>(&window->pane());
-        window->show();
-    }
-
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
-
-    bool wait_for_load() {
-        return wait_until([&] { return query_button()->isEnabled(); }, 15000);
-    }
-
     // 申通 ticked and current, `number` typed, Query pressed.
     void query_sto(const char* number) {
         auto* couriers = main_control<QListWidget>("选择列表框1");
@@ -64,12 +42,6 @@ protected:
         main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
-
-    StandinSites sites;
-    std::unique_ptr<TempRunDir> run_dir;
-    MessageRecorder messages;
-    MainWindow* window = nullptr;
-    WebEnginePane* pane = nullptr;
 };
 
 TEST_F(BrowserPaneTest, WelcomePageLoadsAtStartAndGivesQueryBack) {

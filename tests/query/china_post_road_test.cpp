@@ -1,5 +1,6 @@
 // The China Post road and the captcha buttons, end to end: the real browser
 // pane, the main window and the stand-in sites.
+#include "browser_window_test.h"
 #include "captcha.h"
 #include "captcha_picture.h"
 #include "china_post.h"
@@ -108,42 +109,27 @@ TEST(CaptchaPictureTest, TakesGifJpegAndPngOnly) {
     EXPECT_EQ(captcha_picture(png).size(), QSize(59, 30));
 }
 
-class ChinaPostRoadTest : public ::testing::Test {
+class ChinaPostRoadTest : public BrowserWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(start_standin_sites(sites));
-        run_dir = std::make_unique<TempRunDir>();
-        messages = std::make_unique<MessageRecorder>();
-        window = new MainWindow(std::make_unique<WebEnginePane>());
-        pane = static_cast<WebEnginePane*>(&window->pane());
-        window->show();
+        BrowserWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        open_window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         ASSERT_TRUE(wait_for_load()); // the welcome page
         sites.clear_requests();
     }
 
-    void TearDown() override {
-        delete window;
-        messages.reset();
-        run_dir.reset();
-        sites.stop();
-    }
-
     QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
     QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
     QLabel* picture() const { return main_control<QLabel>("验证码图片"); }
     QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
     QPushButton* refresh_button() const { return main_control<QPushButton>("刷新验证码"); }
 
     void tick(int index) const {
         couriers()->item(index)->setCheckState(Qt::Checked);
         couriers()->setCurrentRow(index);
-    }
-
-    bool wait_for_load() const {
-        return wait_until([&] { return query_button()->isEnabled(); }, 15000);
     }
 
     QString page_text() const { return testing::page_text(*pane); }
@@ -184,12 +170,6 @@ protected:
         ASSERT_EQ(pane->view()->url().scheme(), QStringLiteral("kesvane-page"))
             << pane->view()->url().toString().toStdString();
     }
-
-    StandinSites sites;
-    std::unique_ptr<TempRunDir> run_dir;
-    std::unique_ptr<MessageRecorder> messages;
-    MainWindow* window = nullptr;
-    WebEnginePane* pane = nullptr;
 };
 
 TEST_F(ChinaPostRoadTest, RightCodeShowsTheCutResultTable) {

@@ -2,6 +2,7 @@
 // query always wins, numbers reach the servers as typed, report pages run
 // nothing, and a China Post post never holds the program. The real browser
 // pane, the main window, the stand-in sites and scripted servers.
+#include "browser_window_test.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "gui_exchange.h"
@@ -44,37 +45,25 @@ constexpr int kSto = 2;
 constexpr int kShunfeng = 6;
 constexpr int kChinaPost = 22;
 
-class QueryRoadsTest : public ::testing::Test {
+class QueryRoadsTest : public BrowserWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(start_standin_sites(sites));
-        run_dir = std::make_unique<TempRunDir>();
-        messages = std::make_unique<MessageRecorder>();
-        window = new MainWindow(std::make_unique<WebEnginePane>());
-        pane = static_cast<WebEnginePane*>(&window->pane());
+        BrowserWindowTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        open_window();
         QObject::connect(pane, &ResultPane::downloadComplete, [this] { ++loads; });
-        window->show();
         ASSERT_TRUE(wait_until([&] { return loads > 0; }, 15000)); // the welcome page
         sites.clear_requests();
     }
 
     void TearDown() override {
         held_exchange_limits() = RequestControl{};
-        delete window;
-        messages.reset();
-        run_dir.reset();
-        sites.stop();
+        BrowserWindowTest::TearDown();
     }
 
     QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
     QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
     QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
-
-    bool wait_for_load(int timeout_ms = 15000) const {
-        return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
-    }
-
     // Waits until the page of the query just started has loaded.
     bool wait_for_page(int loads_before, const QString& scheme) const {
         return wait_until(
@@ -100,7 +89,6 @@ protected:
         captcha_box()->setText(QString::fromStdString(sites.last_captcha_code()));
     }
 
-    std::string report_bytes() const { return read_file(run_dir->report_file()); }
     QString page_text() const { return testing::page_text(*pane); }
 
     void point_site_at(const char* name, const std::string& url) {
@@ -108,11 +96,6 @@ protected:
         reload_config();
     }
 
-    StandinSites sites;
-    std::unique_ptr<TempRunDir> run_dir;
-    std::unique_ptr<MessageRecorder> messages;
-    MainWindow* window = nullptr;
-    WebEnginePane* pane = nullptr;
     int loads = 0;
 };
 

@@ -1,0 +1,44 @@
+#include "browser_window_test.h"
+
+#include "browser_helpers.h"
+#include "main_window.h"
+#include "wait.h"
+#include "web_engine_pane.h"
+
+#include <QPushButton>
+
+namespace kesvane::testing {
+
+void BrowserWindowTest::SetUp() {
+    ASSERT_TRUE(start_standin_sites(sites));
+    run_dir = std::make_unique<TempRunDir>();
+    messages = std::make_unique<MessageRecorder>();
+}
+
+void BrowserWindowTest::TearDown() {
+    delete window;
+    window = nullptr;
+    messages.reset();
+    run_dir.reset();
+    sites.stop();
+}
+
+void BrowserWindowTest::open_window() {
+    window = new MainWindow(std::make_unique<WebEnginePane>());
+    pane = static_cast<WebEnginePane*>(&window->pane());
+    window->show();
+}
+
+QPushButton* BrowserWindowTest::query_button() const {
+    return main_control<QPushButton>("快递查询");
+}
+
+bool BrowserWindowTest::wait_for_load(int timeout_ms) const {
+    return wait_until([&] { return query_button()->isEnabled(); }, timeout_ms);
+}
+
+std::string BrowserWindowTest::report_bytes() const {
+    return read_file(run_dir->report_file());
+}
+
+} // namespace kesvane::testing

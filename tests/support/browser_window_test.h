@@ -1,0 +1,44 @@
+// A fixture for tests of the main window with the real browser pane: the
+// stand-in sites, a scratch run folder, message boxes recorded instead of
+// shown, and the window once open_window() has made it.
+#pragma once
+
+#include "message_recorder.h"
+#include "standin_sites.h"
+#include "temp_run_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class QPushButton;
+
+namespace kesvane {
+class MainWindow;
+class WebEnginePane;
+} // namespace kesvane
+
+namespace kesvane::testing {
+
+class BrowserWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the main window with the real pane and shows it.
+    void open_window();
+
+    QPushButton* query_button() const;
+    // Query comes back once a page has loaded (or failed).
+    bool wait_for_load(int timeout_ms = 15000) const;
+    std::string report_bytes() const;
+
+    StandinSites sites;
+    std::unique_ptr<TempRunDir> run_dir;
+    std::unique_ptr<MessageRecorder> messages;
+    MainWindow* window = nullptr;
+    WebEnginePane* pane = nullptr;
+};
+
+} // namespace kesvane::testing
