@@ -1,10 +1,12 @@
 #include "accessibility.h"
 
-#include "saved_list.h"
+#include "window_controls.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -13,20 +15,6 @@
 namespace kesvane {
 
 namespace {
-
-// Each control and the label or frame whose caption stands beside it.
-// clang-format off
-constexpr struct {
-    const char* control;
-    const char* label;
-} kLabelledControls[] = {
-    {"单号", "标签1"},
-    {"验证码输入", "分组框1"},
-    {"选择列表框1", "标签2"},
-    {"超级列表框1", "标签7"},
-    {"互联网浏览器1", "分组框2"},
-};
-// clang-format on
 
 QString caption_of(const QWidget* label) {
     QString text;
@@ -46,8 +34,11 @@ QString caption_of(const QWidget* label) {
 // list's other mouse events; this takes the context-menu requests that come
 // from anything else: the keyboard, or an accessibility tool.
 class PopupWithoutMouse : public QObject {
+    Q_OBJECT
+
 public:
-    PopupWithoutMouse(QTableWidget* list) : QObject(list), list_(list) {}
+    PopupWithoutMouse(QTableWidget* list, QMenu* popup)
+        : QObject(list), list_(list), popup_(popup) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -62,23 +53,29 @@ protected:
         if (QTableWidgetItem* item = list_->currentItem()) {
             at = list_->visualItemRect(item).center();
         }
-        open_saved_list_popup(list_->viewport()->mapToGlobal(at));
+        popup_->popup(list_->viewport()->mapToGlobal(at));
         return true;
     }
 
 private:
     QTableWidget* list_;
+    QMenu* popup_;
 };
 
 } // namespace
 
-void make_main_window_accessible(QWidget* client, QMenu* saved_list_popup) {
-    for (const auto& pair : kLabelledControls) {
-        auto* control = client->findChild<QWidget*>(QString::fromUtf8(pair.control));
-        auto* label = client->findChild<QWidget*>(QString::fromUtf8(pair.label));
-        if (control != nullptr && label != nullptr) {
-            control->setAccessibleName(caption_of(label));
-        }
+void make_main_window_accessible(const MainControls& controls, QWidget* client,
+                                 QMenu* saved_list_popup) {
+    // Each control and the label or frame whose caption stands beside it.
+    const std::pair<QWidget*, QWidget*> labelled[] = {
+        {controls.number, controls.number_label},
+        {controls.captcha, controls.captcha_frame},
+        {controls.couriers, controls.couriers_label},
+        {controls.saved_list, controls.saved_list_label},
+        {controls.pane_place, controls.result_frame},
+    };
+    for (const auto& [control, label] : labelled) {
+        control->setAccessibleName(caption_of(label));
     }
     // Qt reads "查询(&C)" as "查询(C)"; the key is told apart, as the
     // button's shortcut, so the name is the caption alone.
@@ -92,11 +89,14 @@ void make_main_window_accessible(QWidget* client, QMenu* saved_list_popup) {
         saved_list_popup->setAccessibleName(saved_list_popup->title());
         saved_list_popup->setWindowTitle(saved_list_popup->title());
     }
-    if (auto* list = client->findChild<QTableWidget*>(QString::fromUtf8("超级列表框1"))) {
-        auto* filter = new PopupWithoutMouse(list);
+    if (saved_list_popup != nullptr) {
+        QTableWidget* list = controls.saved_list;
+        auto* filter = new PopupWithoutMouse(list, saved_list_popup);
         list->installEventFilter(filter);
         list->viewport()->installEventFilter(filter);
     }
 }
 
 } // namespace kesvane
+
+#include "accessibility.moc"

@@ -1,35 +1,55 @@
-// The main window: built from its control and menu tables, wired to the
-// handlers of every subsystem through its event table.
+// The main window: built from its control and menu tables. It owns the
+// subsystems that work on its controls (the query form, the saved numbers,
+// the skins), hands each the controls it uses, and is the one place that
+// connects them to one another and to the menus.
 #pragma once
 
+#include "window_controls.h"
+#include "main_window_layout.h"
+#include "notices.h"
 #include "result_pane.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
-class QListWidget;
+class QLabel;
 class QMenu;
-class QTableWidget;
 
 namespace kesvane {
+
+class QueryDesk;
+class SavedNumbers;
+class Skins;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // Builds the window and runs the start-up sequence. Tests pass a
-    // recording pane in place of the browser.
-    explicit MainWindow(std::unique_ptr<ResultPane> pane);
+    // recording pane in place of the browser, and may pass their own
+    // notices.
+    explicit MainWindow(std::unique_ptr<ResultPane> pane,
+                        Notices& notices = message_box_notices());
     ~MainWindow() override;
 
     ResultPane& pane() { return *pane_; }
+    const MainControls& controls() const { return controls_; }
+    QueryDesk& query_desk() { return *query_desk_; }
+    SavedNumbers& saved_numbers() { return *saved_numbers_; }
+    Skins& skins() { return *skins_; }
+
     // The hidden "保存列表" menu, opened as the saved list's popup.
     QMenu* saved_list_popup() const { return saved_list_popup_; }
-    // A menu item by its text (UTF-8, as in the menu table).
-    QAction* menu_item(const char* text) const;
-    // Writes part `index` of the status bar.
+    // The menu item that runs `handler`; the first, where two items do.
+    QAction* menu_action(MenuHandler handler) const;
+    // The action made for row `row` of the menu table (a menu's own action
+    // for a menu); nullptr past the table.
+    QAction* menu_table_action(size_t row) const;
+    // Writes part `index` (0 or 1) of the status bar.
     void set_status_text(int index, const QString& text);
     QString status_text(int index) const;
 
@@ -39,28 +59,25 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build_status_bar();
     void build_menus();
-    void wire_events();
+    void run_menu(MenuHandler handler);
+    void connect_subsystems();
     void start_up();
 
     std::unique_ptr<ResultPane> pane_;
+    Notices& notices_;
+    MainControls controls_{};
+    std::unique_ptr<QueryDesk> query_desk_;
+    std::unique_ptr<SavedNumbers> saved_numbers_;
+    std::unique_ptr<Skins> skins_;
     QMenu* saved_list_popup_ = nullptr;
-    // The two lists whose events the window filters, looked up once.
-    QListWidget* couriers_ = nullptr;
-    QTableWidget* saved_list_ = nullptr;
+    std::array<QAction*, kMenuHandlerCount> menu_actions_{};
+    std::vector<QAction*> menu_table_actions_;
+    std::array<QLabel*, 2> status_parts_{};
     bool shut_down_ = false;
 };
-
-// The program's one main window; nullptr before it exists and after it is gone.
-MainWindow* main_window();
-
-// A control of the main window by its name.
-template <class T> T* main_control(const char* name) {
-    MainWindow* window = main_window();
-    return window == nullptr ? nullptr : window->findChild<T*>(QString::fromUtf8(name));
-}
 
 } // namespace kesvane

@@ -70,6 +70,10 @@ std::span<const MenuItemSpec> main_window_menus() {
 
 // clang-format on
 
+PaneLayout layout_for_window_size(int width, int height) {
+    return {width - 320, height - 110, width - 305, height - 85};
+}
+
 const char* status_credit_text() {
     return "Kesvane 快递查询";
 }

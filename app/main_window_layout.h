@@ -13,6 +13,16 @@ inline constexpr int kStatusCreditWidth = 100;
 
 std::span<const ControlSpec> main_window_controls();
 
+struct PaneLayout {
+    int pane_width;
+    int pane_height;
+    int group_width;
+    int group_height;
+};
+
+// The result area for an outer window size of width x height.
+PaneLayout layout_for_window_size(int width, int height);
+
 enum class MenuHandler {
     None,
     AddNumber,
@@ -36,6 +46,8 @@ enum class MenuHandler {
     CheckUpdate,
     About,
 };
+
+inline constexpr int kMenuHandlerCount = static_cast<int>(MenuHandler::About) + 1;
 
 struct MenuItemSpec {
     const char* text; // UTF-8

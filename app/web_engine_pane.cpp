@@ -2,7 +2,8 @@
 
 #include "browser_engine.h"
 #include "gbk_codec.h"
-#include "message_box.h"
+#include "log_categories.h"
+#include "notices.h"
 #include "private_library.h"
 
 #include <QOpenGLContext>
@@ -34,7 +35,7 @@ void provide_share_context() {
     }
 }
 
-CreateBrowserFunction load_browser_library() {
+CreateBrowserFunction load_browser_library(Notices& notices) {
     std::string failure;
     void* library = load_private_library(kBrowserLibraryFile, failure);
     if (library != nullptr) {
@@ -48,15 +49,17 @@ CreateBrowserFunction load_browser_library() {
     // Saved numbers and queries still work; only their pages cannot be
     // shown, so the notice leaves the window usable.
     std::fprintf(stderr, "kesvane: %s\n", failure.c_str());
-    message_box_modeless(
+    log_failure(lcPane(), "loading the browser", {FailureKind::open, failure, 0});
+    notices.tell_aside(
         gbk(std::string("无法加载浏览器组件“") + kBrowserLibraryFile + "”，查询结果将无法显示。"),
-        gbk("Kesvane"), kBoxExclamation);
+        gbk("Kesvane"), Tone::exclamation);
     return nullptr;
 }
 
 } // namespace
 
-WebEnginePane::WebEnginePane(QObject* parent) : ResultPane(parent) {
+WebEnginePane::WebEnginePane(Notices& notices, QObject* parent)
+    : ResultPane(parent), notices_(notices) {
     area_ = new QWidget();
     QPalette white = area_->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -97,7 +100,7 @@ void WebEnginePane::create_browser() {
 
 void WebEnginePane::start_browser() {
     provide_share_context();
-    CreateBrowserFunction create = load_browser_library();
+    CreateBrowserFunction create = load_browser_library(notices_);
     if (create == nullptr) {
         return;
     }

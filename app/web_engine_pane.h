@@ -3,6 +3,7 @@
 // asks for it after its first frame.
 #pragma once
 
+#include "notices.h"
 #include "result_pane.h"
 
 #include <QPointer>
@@ -21,7 +22,8 @@ class WebEnginePane : public ResultPane {
     Q_OBJECT
 
 public:
-    explicit WebEnginePane(QObject* parent = nullptr);
+    // A browser library that cannot be loaded is told through `notices`.
+    explicit WebEnginePane(Notices& notices = message_box_notices(), QObject* parent = nullptr);
     ~WebEnginePane() override;
 
     QWidget* widget() override;
@@ -46,6 +48,7 @@ private:
     // The pane's place in the window: white, and the view's parent once the
     // browser exists.
     QPointer<QWidget> area_;
+    Notices& notices_;
     std::unique_ptr<BrowserEngine> browser_;
     // The navigation asked for before the browser existed.
     std::optional<std::string> pending_;

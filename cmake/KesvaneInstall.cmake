@@ -25,7 +25,7 @@ install(FILES ${desktop_dir}/${KESVANE_APP_ID}.metainfo.xml
 # them once (the artwork is a bitmap, so there is no scalable icon).
 foreach(size 16 22 24 32 48 64 128 256)
     if(size EQUAL 48 OR size EQUAL 128)
-        set(icon ${PROJECT_SOURCE_DIR}/app/resources/kesvane-${size}.png)
+        set(icon ${PROJECT_SOURCE_DIR}/app/base/resources/kesvane-${size}.png)
     else()
         set(icon ${desktop_dir}/icons/kesvane-${size}.png)
     endif()

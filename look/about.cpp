@@ -1,7 +1,7 @@
 #include "about.h"
 
 #include "about_window.h"
-#include "message_box.h"
+#include "notices.h"
 
 #include "gbk_codec.h"
 
@@ -14,9 +14,9 @@ void open_about_window() {
     window->exec();
 }
 
-void show_help_message() {
-    message_box(gbk("这么简单的软件不用帮助吧……\r\n\r\n自己先摸索吧，有问题请到主页留言！"),
-                gbk("帮助"), kBoxOk);
+void show_help_message(Notices& notices) {
+    notices.tell(gbk("这么简单的软件不用帮助吧……\r\n\r\n自己先摸索吧，有问题请到主页留言！"),
+                 gbk("帮助"), Tone::plain);
 }
 
 } // namespace kesvane

@@ -3,7 +3,11 @@
 
 namespace kesvane {
 
+class Notices;
+
+// Menu "关于(&A)": the About window, modal.
 void open_about_window();
-void show_help_message();
+// Menu "帮助文件(&H)".
+void show_help_message(Notices& notices);
 
 } // namespace kesvane

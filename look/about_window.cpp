@@ -1,13 +1,13 @@
 #include "about_window.h"
 
 #include "config.h"
+#include "home_page.h"
 #include "outer_size.h"
 #include "program_values.h"
 #include "resources_init.h"
 
 #include "gbk_codec.h"
 #include "qt_text.h"
-#include "update_check.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -109,8 +109,7 @@ std::string about_information_text() {
     return text;
 }
 
-void show_about_title(QDialog* window) {
-    auto* title = find_control<QLabel>(window, "标签3");
+void show_about_title(QLabel* title) {
     title->setText(to_qstring("Kesvane v" + current_version + caption_suffix));
 }
 
@@ -125,35 +124,35 @@ QDialog* create_about_window() {
     window->setWindowIcon(QIcon(QStringLiteral(":/kesvane/kesvane-128.png")));
     window->setWindowModality(Qt::ApplicationModal);
     new OuterSizeKeeper(window, QSize(kAboutWidth, kAboutHeight), OuterSizeKeeper::Resizing::Fixed);
-    build_form(window, about_window_controls());
+    const FormControls made = build_form(window, about_window_controls());
 
-    auto* title = find_control<QLabel>(window, "标签3");
+    auto* title = made.take<QLabel>("标签3");
     QFont title_font = title->font();
     title_font.setFamily(song_font_family());
     title_font.setPixelSize(16);
     title_font.setBold(true);
     title->setFont(title_font);
 
-    auto* information = find_control<QLabel>(window, "标签1");
+    auto* information = made.take<QLabel>("标签1");
     information->setTextFormat(Qt::PlainText);
     // A label breaks lines at LF; the CR of each line end has no glyph.
     information->setText(to_qstring(about_information_text()).remove(QLatin1Char('\r')));
     fit_lines(information, information_font());
 
-    auto* picture = find_control<QLabel>(window, "图片框1");
+    auto* picture = made.take<QLabel>("图片框1");
     picture->setPixmap(program_picture());
 
-    QObject::connect(find_control<QPushButton>(window, "访问主页"), &QPushButton::clicked, window,
+    auto* close = made.take<QPushButton>("关闭按钮");
+    QObject::connect(made.take<QPushButton>("访问主页"), &QPushButton::clicked, window,
                      [] { visit_home_page(); });
-    QObject::connect(find_control<QPushButton>(window, "关闭按钮"), &QPushButton::clicked, window,
-                     &QDialog::reject);
+    QObject::connect(close, &QPushButton::clicked, window, &QDialog::reject);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window->move(screen->availableGeometry().center() -
                      QPoint(kAboutWidth / 2, kAboutHeight / 2));
     }
-    find_control<QPushButton>(window, "关闭按钮")->setFocus();
-    show_about_title(window);
+    close->setFocus();
+    show_about_title(title);
     return window;
 }
 

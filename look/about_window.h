@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 #include <span>
 #include <string>
 
@@ -20,7 +22,8 @@ std::string about_information_text();
 // deletes it.
 QDialog* create_about_window();
 
-// Sets `标签3` to the program's name and version, as in the main caption.
-void show_about_title(QDialog* window);
+// Sets the title label `标签3` to the program's name and version, as in the
+// main caption.
+void show_about_title(QLabel* title);
 
 } // namespace kesvane

@@ -1,6 +1,6 @@
 #include "skin_engine.h"
 
-#include "main_window.h"
+#include "log_categories.h"
 #include "message_box.h"
 #include "private_library.h"
 
@@ -20,6 +20,11 @@ using DetachFunction = std::int32_t (*)();
 
 constexpr int kBoxStop = 16; // OK button with the stop icon
 
+std::function<void(const std::string&)>& missing_handler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
+
 void* engine_library = nullptr;
 AttachResFunction attach_res_entry = nullptr;
 DetachFunction detach_entry = nullptr;
@@ -31,10 +36,12 @@ DetachFunction detach_entry = nullptr;
 [[noreturn]] void end_without_engine(const std::string& text_utf8, const std::string& failure) {
     if (!failure.empty()) {
         std::fprintf(stderr, "kesvane: %s\n", failure.c_str());
+        log_failure(lcSkin(), "loading the skin engine", {FailureKind::open, failure, 0});
     }
-    message_box(gbk(text_utf8), gbk("Kesvane"), kBoxStop);
-    if (MainWindow* window = main_window()) {
-        window->shut_down();
+    if (missing_handler()) {
+        missing_handler()(gbk(text_utf8));
+    } else {
+        message_box(gbk(text_utf8), gbk("Kesvane"), kBoxStop);
     }
     std::fflush(nullptr);
     std::_Exit(1);
@@ -75,6 +82,10 @@ std::int32_t skivra_attach_res(const void* data, std::int32_t length, const char
         attach_res_entry = reinterpret_cast<AttachResFunction>(entry_point("Skivra_AttachRes"));
     }
     return attach_res_entry(data, length, password, reserved1, reserved2, reserved3);
+}
+
+void on_skin_engine_missing(std::function<void(const std::string& text)> handler) {
+    missing_handler() = std::move(handler);
 }
 
 std::int32_t skivra_detach() {

@@ -1,17 +1,28 @@
-// The API road of a query: a worker thread asks the kuaidi100 API, writes the
-// report page and shows it. Also the Stop button and the end of the worker at
-// shutdown.
+// The API road of a query: a worker thread asks the kuaidi100 API (or, with
+// an enterprise account, its signed query), writes the report page beside
+// the old one, and hands it to the GUI thread, which shows it if its query
+// is still the latest.
 #pragma once
 
+#include <QPointer>
+
+#include <functional>
 #include <string>
 
 namespace kesvane {
 
-// Starts a worker for `company_code`; the worker goes into worker_slot.
-void start_api_road(const std::string& company_code);
-// Handler of the Stop button.
-void stop_query();
-// Shutdown: ends the worker in worker_slot at once and releases it.
-void end_worker_at_shutdown();
+class QueryTurns;
+class ResultPane;
+
+// Starts the worker for `number` with `company_code` in worker_slot; a
+// query worker still running there is ended first. `turns` and `pane` are
+// looked at on the GUI thread when the page is ready; a pane gone by then
+// shows nothing.
+void start_api_road(const std::string& company_code, const std::string& number, unsigned turn,
+                    std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane);
+
+// The program ends: the worker in worker_slot is ended and every worker
+// thread joined.
+void end_workers_at_shutdown();
 
 } // namespace kesvane

@@ -1,12 +1,9 @@
 #include "captcha_picture.h"
 
-#include "main_window.h"
-
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QLabel>
 
 namespace kesvane {
 
@@ -25,19 +22,6 @@ QPixmap captcha_picture(const std::string& bytes) {
     QImageReader reader(&buffer, format);
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
-
-void show_captcha_picture(const std::string& bytes) {
-    auto* picture = main_control<QLabel>("验证码图片");
-    if (picture == nullptr) {
-        return;
-    }
-    const QPixmap pixmap = captcha_picture(bytes);
-    if (pixmap.isNull()) {
-        picture->clear();
-    } else {
-        picture->setPixmap(pixmap);
-    }
 }
 
 } // namespace kesvane

@@ -1,7 +1,5 @@
 #include "gui_exchange.h"
 
-#include "main_window.h"
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,8 +34,11 @@ std::atomic<bool> ending{false};
 std::atomic<bool> abandoned{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-bool is_main_window(QObject* watched) {
-    MainWindow* window = main_window();
+// The window whose closing ends the program.
+QPointer<QWidget> program_window;
+
+bool is_program_window(QObject* watched) {
+    QWidget* window = program_window.data();
     return window != nullptr &&
            (watched == window || (watched->isWindowType() && watched == window->windowHandle()));
 }
@@ -65,7 +66,7 @@ bool CloseHolder::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Close) {
         return false;
     }
-    if (is_main_window(watched)) {
+    if (is_program_window(watched)) {
         // The program is ending: the exchange must not hold it.
         abandon_held_exchanges();
     }
@@ -141,6 +142,10 @@ RequestControl& held_exchange_limits() {
 
 bool exchanges_abandoned() {
     return abandoned.load();
+}
+
+void end_exchanges_when_closed(QWidget* window) {
+    program_window = window;
 }
 
 void abandon_held_exchanges() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace kesvane {
 
 // Held for the whole of a handler that waits for exchanges; holds nest. When
@@ -47,6 +49,10 @@ RequestControl& held_exchange_limits();
 // (for good after a signal): the handler then stops without showing or
 // writing anything.
 bool exchanges_abandoned();
+
+// Closing `window` ends the program: a close that arrives while an exchange
+// is waited for ends the exchange at once. GUI thread only.
+void end_exchanges_when_closed(QWidget* window);
 
 // Ends the exchanges of the handler under way: the main window is closing.
 // GUI thread only.

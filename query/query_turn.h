@@ -7,11 +7,17 @@
 
 namespace kesvane {
 
-// A new query starts: the results of every earlier one are dropped.
-unsigned begin_query_turn();
-// Stop: the results of every query so far are dropped.
-void end_query_turns();
-unsigned latest_query();
-bool is_latest_query(unsigned turn);
+class QueryTurns {
+public:
+    // A new query starts: the results of every earlier one are dropped.
+    unsigned begin() { return ++current_; }
+    // Stop: the results of every query so far are dropped.
+    void end_all() { ++current_; }
+    unsigned latest() const { return current_; }
+    bool is_latest(unsigned turn) const { return turn == current_; }
+
+private:
+    unsigned current_ = 0;
+};
 
 } // namespace kesvane

@@ -1,15 +1,24 @@
 // The update check against the publisher's site, and the home page.
 #pragma once
 
+#include "version_reply.h"
+
+#include <functional>
 #include <string>
 
 namespace kesvane {
 
-// Menu "检查更新(&U)": starts check_for_update on a worker thread.
-void start_update_check();
-// Menu "访问主页(&V)" and the About window's button.
-void visit_home_page();
-// Opens `url` in the desktop's default browser.
-void open_url(const std::string& url);
+class Notices;
+
+// Menu "检查更新(&U)": asks the publisher's site on a worker thread (in
+// worker_slot) whether a version newer than `running_version` exists.
+// `verdict_ready` runs on the GUI thread with the answer, unless Stop or the
+// shutdown ended the worker first.
+void start_update_check(const std::string& running_version,
+                        std::function<void(VersionVerdict)> verdict_ready);
+
+// The verdict in a box that blocks nothing; for a newer version, OK opens
+// the home page.
+void tell_update_verdict(VersionVerdict verdict, Notices& notices);
 
 } // namespace kesvane

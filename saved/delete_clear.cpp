@@ -1,9 +1,7 @@
-#include "delete_clear.h"
-
-#include "saved_list.h"
+// Deleting the selected saved number, and clearing the store.
+#include "saved_numbers.h"
 #include "saved_rows.h"
 
-#include "message_box.h"
 #include "record_store.h"
 #include "store_location.h"
 
@@ -15,49 +13,59 @@ namespace {
 
 // Whether the current record holds what the list shows in `row`: a list
 // that no longer matches the store must not lead to deleting another record.
-bool current_record_shows(int row) {
-    const TrackingRecord shown = saved_row(saved_list(), row);
-    return read_field(gbk("单号")) == shown.number && read_field(gbk("公司")) == shown.company &&
-           read_field(gbk("备注")) == shown.note;
+bool current_record_shows(QTableWidget* list, int row) {
+    return read_record() == saved_row(list, row);
 }
 
 } // namespace
 
-void delete_saved_number() {
-    if (saved_list() == nullptr) {
-        return;
-    }
-    const int row = selected_saved_row();
+void SavedNumbers::delete_selected() {
+    const int row = selected_saved_row(controls_.list);
     if (row < 0) {
         // Nothing to ask about: say what is missing, as the edit window does.
-        message_box(gbk("请选择想要删除的单号"), gbk("提示"), kBoxExclamation);
+        notices_.tell(gbk("请选择想要删除的单号"), gbk("提示"), Tone::exclamation);
         return;
     }
-    if (!message_box(gbk("您确认删除单号吗？"), gbk("删除提示"), kBoxOkCancelExclamation)) {
+    if (!notices_.ask(gbk("您确认删除单号吗？"), gbk("删除提示"), Tone::exclamation)) {
         return;
     }
-    open_store(store_path());
-    const bool found = count_records() > row && go_to_record(row + 1) && current_record_shows(row);
-    const bool deleted = found && mark_deleted() && purge_marked();
+    Done deleted = open_store(store_path());
+    if (deleted) {
+        const bool found =
+            count_records() > row && go_to_record(row + 1) && current_record_shows(list(), row);
+        if (!found) {
+            deleted = Failure{FailureKind::refused, "the row's record is not in the store", 0};
+        } else if (deleted = mark_deleted(); deleted) {
+            deleted = purge_marked();
+        }
+    }
+    // Closed on every path: the next operation opens the store again.
+    close_store();
     if (!deleted) {
-        message_box(gbk("删除失败！"), gbk("删除失败"), kBoxInformation);
+        log_store_failure("deleting a number", deleted.failure());
+        notices_.tell(gbk("删除失败！"), gbk("删除失败"), Tone::information);
         return;
     }
-    message_box(gbk("删除成功！"), gbk("删除成功"), kBoxInformation);
-    reload_saved_list();
+    notices_.tell(gbk("删除成功！"), gbk("删除成功"), Tone::information);
+    reload();
 }
 
-void clear_saved_numbers() {
-    open_store(store_path());
-    if (!message_box(gbk("是否清空数据库？"), gbk("全部删除提示"), kBoxOkCancelExclamation)) {
+void SavedNumbers::clear_all() {
+    if (!notices_.ask(gbk("是否清空数据库？"), gbk("全部删除提示"), Tone::exclamation)) {
         return;
     }
-    if (clear_store()) {
-        message_box(gbk("已全部删除！"), gbk("删除成功"), kBoxInformation);
-    } else {
-        message_box(gbk("全部删除失败！"), gbk("删除失败"), kBoxInformation);
+    Done cleared = open_store(store_path());
+    if (cleared) {
+        cleared = clear_store();
     }
-    reload_saved_list();
+    close_store();
+    if (cleared) {
+        notices_.tell(gbk("已全部删除！"), gbk("删除成功"), Tone::information);
+    } else {
+        log_store_failure("clearing the store", cleared.failure());
+        notices_.tell(gbk("全部删除失败！"), gbk("删除失败"), Tone::information);
+    }
+    reload();
 }
 
 } // namespace kesvane

@@ -1,10 +1,9 @@
-#include "edit_windows.h"
+// The add and edit windows of the saved numbers.
+#include "saved_numbers.h"
 
 #include "number_window.h"
-#include "saved_list.h"
 #include "saved_rows.h"
 
-#include "message_box.h"
 #include "record_store.h"
 #include "store_location.h"
 
@@ -15,152 +14,131 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
 
 namespace kesvane {
 
-int edit_record_number = 0;
-
 namespace {
-
-QPointer<QDialog> shown_window;
-
-QLineEdit* number_box(QDialog* window) {
-    return find_control<QLineEdit>(window, "编辑框_单号");
-}
-QComboBox* courier_box(QDialog* window) {
-    return find_control<QComboBox>(window, "组合框1");
-}
-QPlainTextEdit* note_box(QDialog* window) {
-    return find_control<QPlainTextEdit>(window, "编辑框_备注");
-}
 
 // The bytes read from the record for the edit window; a box whose text the
 // user left as it was shown gives them back unchanged, even where they are
 // no valid GBK (a field cut inside a two-byte character).
-constexpr const char* kStoredNumber = "kesvane_stored_number";
-constexpr const char* kStoredNote = "kesvane_stored_note";
+struct ShownRecord {
+    std::string number;
+    std::string note;
+};
 
-void keep_stored(QDialog* window, const char* name, const std::string& bytes) {
-    window->setProperty(name, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+std::string number_to_save(const NumberWindowControls& controls, const ShownRecord& shown) {
+    const QString text = controls.number->text();
+    return text == to_qstring(shown.number) ? shown.number : to_local(text);
 }
 
-std::string stored(QDialog* window, const char* name) {
-    return window->property(name).toByteArray().toStdString();
+std::string note_to_save(const NumberWindowControls& controls, const ShownRecord& shown) {
+    const QString text = controls.note->toPlainText();
+    return text == note_for_box(shown.note) ? shown.note : note_for_store(text);
 }
 
-std::string number_to_save(QDialog* window) {
-    const QString shown = number_box(window)->text();
-    const std::string before = stored(window, kStoredNumber);
-    return shown == to_qstring(before) ? before : to_local(shown);
-}
-
-std::string note_to_save(QDialog* window) {
-    const QString shown = note_box(window)->toPlainText();
-    const std::string before = stored(window, kStoredNote);
-    return shown == note_for_box(before) ? before : note_for_store(shown);
-}
-
-void run_window(QDialog* window) {
-    const std::unique_ptr<QDialog> owned(window);
-    shown_window = window;
-    window->exec();
-    shown_window = nullptr;
-}
-
-} // namespace
-
-QDialog* open_number_window() {
-    return shown_window.data();
-}
-
-void open_add_window() {
-    QDialog* window = create_number_window(NumberWindowKind::Add);
-    QObject::connect(find_control<QPushButton>(window, "添加按钮"), &QPushButton::clicked, window,
-                     [window] { add_saved_number(window); });
-    run_window(window);
-}
-
-void add_saved_number(QDialog* window) {
-    QLineEdit* number = number_box(window);
-    QPlainTextEdit* note = note_box(window);
-    if (number->text().isEmpty()) {
-        message_box(gbk("请输入单号！"), gbk("提示"), kBoxExclamation);
-        number->setFocus();
-        return;
-    }
-    open_store(store_path());
-    // Every step must succeed: a record whose fields were not all written is
-    // no success, whichever write failed.
-    bool saved = append_blank();
-    saved = write_field(gbk("单号"), trim_blanks(to_local(number->text()))) && saved;
-    saved = write_field(gbk("公司"), to_local(courier_box(window)->currentText())) && saved;
-    saved = write_field(gbk("备注"), note_for_store(note->toPlainText())) && saved;
-    if (saved) {
-        message_box(gbk("添加成功！"), gbk("添加成功"), kBoxInformation);
-    } else {
-        message_box(gbk("添加失败！"), gbk("添加失败"), kBoxInformation);
-    }
-    number->clear();
-    note->clear();
-    number->setFocus();
-    reload_saved_list();
-    close_store();
-}
-
-void open_edit_window() {
-    const int row = selected_saved_row();
-    if (row < 0) {
-        message_box(gbk("请选择想要编辑的单号"), gbk("提示"), kBoxExclamation);
-        return;
-    }
-    edit_record_number = row + 1;
-    QDialog* window = create_number_window(NumberWindowKind::Edit);
-    load_edit_fields(window);
-    QObject::connect(find_control<QPushButton>(window, "编辑按钮"), &QPushButton::clicked, window,
-                     [window] { save_edited_number(window); });
-    run_window(window);
-}
-
-void load_edit_fields(QDialog* window) {
-    open_store(store_path());
+// The edit window's creation step: its boxes from record `record_number`.
+ShownRecord load_edit_fields(const NumberWindowControls& controls, int record_number) {
+    static_cast<void>(open_store(store_path()));
     // A record that is not there (the store could not be opened, or holds
     // fewer records than the list) shows as empty rather than as another
     // record.
-    const bool found = count_records() >= edit_record_number && go_to_record(edit_record_number);
-    const std::string number = found ? read_field(gbk("单号")) : std::string();
-    const std::string note = found ? read_field(gbk("备注")) : std::string();
-    const std::string company = found ? read_field(gbk("公司")) : std::string();
-    keep_stored(window, kStoredNumber, number);
-    keep_stored(window, kStoredNote, note);
-    number_box(window)->setText(to_qstring(number));
-    note_box(window)->setPlainText(note_for_box(note));
-    QComboBox* couriers = courier_box(window);
+    const bool found = count_records() >= record_number && go_to_record(record_number);
+    const TrackingRecord record = found ? read_record() : TrackingRecord{};
+    controls.number->setText(to_qstring(record.number));
+    controls.note->setPlainText(note_for_box(record.note));
+    QComboBox* couriers = controls.courier;
     for (int item = 0; item < couriers->count(); ++item) {
-        if (starts_with_text(to_local(couriers->itemText(item)), company)) {
+        if (starts_with_text(to_local(couriers->itemText(item)), record.company)) {
             couriers->setCurrentIndex(item);
             break;
         }
     }
+    return {record.number, record.note};
 }
 
-void save_edited_number(QDialog* window) {
-    // The store still has the edited record current, unless a failed save
-    // closed it since or the record was never there.
-    const bool saved =
-        count_records() >= edit_record_number &&
-        modify_record(number_to_save(window), to_local(courier_box(window)->currentText()),
-                      note_to_save(window));
-    if (saved) {
-        window->accept();
-        message_box(gbk("编辑成功！"), gbk("编辑成功"), kBoxInformation);
-    } else {
-        message_box(gbk("编辑失败！"), gbk("编辑失败"), kBoxInformation);
+} // namespace
+
+void SavedNumbers::run_number_window(QDialog* window) {
+    const std::unique_ptr<QDialog> owned(window);
+    shown_window_ = window;
+    window->exec();
+    shown_window_ = nullptr;
+}
+
+void SavedNumbers::open_add_window() {
+    NumberWindowControls controls{};
+    QDialog* window = create_number_window(NumberWindowKind::Add, controls);
+    connect(controls.confirm, &QPushButton::clicked, window, [this, controls] {
+        QLineEdit* number = controls.number;
+        QPlainTextEdit* note = controls.note;
+        if (number->text().isEmpty()) {
+            notices_.tell(gbk("请输入单号！"), gbk("提示"), Tone::exclamation);
+            number->setFocus();
+            return;
+        }
+        // Every step must succeed: a record whose fields were not all
+        // written is no success, whichever write failed. Every step is
+        // tried all the same, as before.
+        Done saved = open_store(store_path());
+        if (!saved && saved.failure().kind == FailureKind::refused) {
+            saved = {}; // open already: the steps below use the open store
+        }
+        for (Done step :
+             {append_blank(), write_field(number_field(), trim_blanks(to_local(number->text()))),
+              write_field(company_field(), to_local(controls.courier->currentText())),
+              write_field(note_field(), note_for_store(note->toPlainText()))}) {
+            if (saved && !step) {
+                saved = std::move(step);
+            }
+        }
+        if (saved) {
+            notices_.tell(gbk("添加成功！"), gbk("添加成功"), Tone::information);
+        } else {
+            log_store_failure("adding a number", saved.failure());
+            notices_.tell(gbk("添加失败！"), gbk("添加失败"), Tone::information);
+        }
+        number->clear();
+        note->clear();
+        number->setFocus();
+        reload();
+    });
+    run_number_window(window);
+}
+
+void SavedNumbers::open_edit_window() {
+    const int row = selected_saved_row(controls_.list);
+    if (row < 0) {
+        notices_.tell(gbk("请选择想要编辑的单号"), gbk("提示"), Tone::exclamation);
+        return;
     }
-    reload_saved_list();
+    const int record_number = row + 1;
+    NumberWindowControls controls{};
+    QDialog* window = create_number_window(NumberWindowKind::Edit, controls);
+    const ShownRecord shown = load_edit_fields(controls, record_number);
+    connect(controls.confirm, &QPushButton::clicked, window,
+            [this, window, controls, shown, record_number] {
+                // The store still has the edited record current, unless a
+                // failed save closed it since or the record was never there.
+                Done saved = count_records() >= record_number
+                                 ? modify_record(number_to_save(controls, shown),
+                                                 to_local(controls.courier->currentText()),
+                                                 note_to_save(controls, shown))
+                                 : Done(Failure{FailureKind::refused,
+                                                "the edited record is not in the store", 0});
+                if (saved) {
+                    window->accept();
+                    notices_.tell(gbk("编辑成功！"), gbk("编辑成功"), Tone::information);
+                } else {
+                    log_store_failure("saving an edited number", saved.failure());
+                    notices_.tell(gbk("编辑失败！"), gbk("编辑失败"), Tone::information);
+                }
+                reload();
+            });
+    run_number_window(window);
 }
 
 } // namespace kesvane

@@ -1,8 +1,7 @@
-#include "export_import.h"
+// Export of the saved numbers to a CSV file and import from one, from the
+// "文件(&F)" menu.
+#include "saved_numbers.h"
 
-#include "saved_list.h"
-
-#include "message_box.h"
 #include "number_csv.h"
 #include "record_store.h"
 #include "store_location.h"
@@ -48,11 +47,6 @@ std::string problem_text(const CsvRows& rows) {
     return {};
 }
 
-void tell_import_failed(const std::string& why) {
-    message_box(gbk("导入失败：") + why + gbk("。没有导入任何单号。"), transfer_title(true),
-                kBoxExclamation);
-}
-
 QString documents_folder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder.isEmpty() ? QDir::homePath() : folder;
@@ -64,28 +58,30 @@ QString export_file_name(const QDate& day) {
     return QStringLiteral("kesvane-%1.csv").arg(day.toString(QStringLiteral("yyyyMMdd")));
 }
 
-void export_saved_numbers() {
+void SavedNumbers::export_numbers() {
     const QString path = QFileDialog::getSaveFileName(
         nullptr, to_qstring(transfer_title(false)),
         QDir(documents_folder()).filePath(export_file_name(QDate::currentDate())),
         to_qstring(gbk("CSV 文件 (*.csv)")));
     if (!path.isEmpty()) {
-        export_saved_numbers_to(path);
+        export_to(path);
     }
 }
 
-void import_saved_numbers() {
+void SavedNumbers::import_numbers() {
     const QString path =
         QFileDialog::getOpenFileName(nullptr, to_qstring(transfer_title(true)), documents_folder(),
                                      to_qstring(gbk("CSV 文件 (*.csv);;所有文件 (*)")));
     if (!path.isEmpty()) {
-        import_saved_numbers_from(path);
+        import_from(path);
     }
 }
 
-bool export_saved_numbers_to(const QString& path) {
-    if (!open_store(store_path())) {
-        message_box(gbk("导出失败：无法读取单号文件。"), transfer_title(false), kBoxExclamation);
+bool SavedNumbers::export_to(const QString& path) {
+    if (const Done opened = open_store(store_path()); !opened) {
+        log_store_failure("exporting", opened.failure());
+        notices_.tell(gbk("导出失败：无法读取单号文件。"), transfer_title(false),
+                      Tone::exclamation);
         return false;
     }
     const std::vector<TrackingRecord> records = read_all_records();
@@ -99,16 +95,20 @@ bool export_saved_numbers_to(const QString& path) {
                              static_cast<qint64>(bytes.size()) &&
                          file.commit();
     if (!written) {
-        message_box(gbk("导出失败：") + to_local(file.errorString()) + gbk("。"),
-                    transfer_title(false), kBoxExclamation);
+        notices_.tell(gbk("导出失败：") + to_local(file.errorString()) + gbk("。"),
+                      transfer_title(false), Tone::exclamation);
         return false;
     }
-    message_box(gbk("导出成功！共导出 ") + std::to_string(records.size()) + gbk(" 个单号。"),
-                transfer_title(false), kBoxInformation);
+    notices_.tell(gbk("导出成功！共导出 ") + std::to_string(records.size()) + gbk(" 个单号。"),
+                  transfer_title(false), Tone::information);
     return true;
 }
 
-bool import_saved_numbers_from(const QString& path) {
+bool SavedNumbers::import_from(const QString& path) {
+    const auto tell_import_failed = [this](const std::string& why) {
+        notices_.tell(gbk("导入失败：") + why + gbk("。没有导入任何单号。"), transfer_title(true),
+                      Tone::exclamation);
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         tell_import_failed(to_local(file.errorString()));
@@ -125,7 +125,8 @@ bool import_saved_numbers_from(const QString& path) {
         return false;
     }
 
-    if (!open_store(store_path())) {
+    if (const Done opened = open_store(store_path()); !opened) {
+        log_store_failure("importing", opened.failure());
         tell_import_failed(gbk("无法读取单号文件"));
         return false;
     }
@@ -133,30 +134,31 @@ bool import_saved_numbers_from(const QString& path) {
     ImportPlan plan = plan_import(records, std::move(rows.rows));
     if (plan.added.empty()) {
         close_store();
-        message_box(gbk("没有可以导入的新单号（跳过 ") + std::to_string(plan.skipped) +
-                        gbk(" 个）。"),
-                    transfer_title(true), kBoxInformation);
+        notices_.tell(gbk("没有可以导入的新单号（跳过 ") + std::to_string(plan.skipped) +
+                          gbk(" 个）。"),
+                      transfer_title(true), Tone::information);
         return false;
     }
     const std::string question = gbk("将添加 ") + std::to_string(plan.added.size()) +
                                  gbk(" 个单号，跳过 ") + std::to_string(plan.skipped) +
                                  gbk(" 个。是否继续？");
-    if (!message_box(question, transfer_title(true), kBoxOkCancelInformation)) {
+    if (!notices_.ask(question, transfer_title(true), Tone::information)) {
         close_store();
         return false;
     }
     // One rewrite of the whole store: the import lands whole or not at all.
     records.insert(records.end(), std::make_move_iterator(plan.added.begin()),
                    std::make_move_iterator(plan.added.end()));
-    const bool imported = rewrite_store(records);
+    const Done imported = rewrite_store(records);
     close_store();
-    reload_saved_list();
+    reload();
     if (!imported) {
-        message_box(gbk("导入失败！单号文件没有改变。"), transfer_title(true), kBoxExclamation);
+        log_store_failure("importing", imported.failure());
+        notices_.tell(gbk("导入失败！单号文件没有改变。"), transfer_title(true), Tone::exclamation);
         return false;
     }
-    message_box(gbk("导入成功！共添加 ") + std::to_string(plan.added.size()) + gbk(" 个单号。"),
-                transfer_title(true), kBoxInformation);
+    notices_.tell(gbk("导入成功！共添加 ") + std::to_string(plan.added.size()) + gbk(" 个单号。"),
+                  transfer_title(true), Tone::information);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -88,7 +90,7 @@ std::span<const ControlSpec> number_window_controls(NumberWindowKind kind) {
                                          : std::span<const ControlSpec>(edit_controls);
 }
 
-QDialog* create_number_window(NumberWindowKind kind) {
+QDialog* create_number_window(NumberWindowKind kind, NumberWindowControls& controls) {
     auto* window = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const bool add = kind == NumberWindowKind::Add;
@@ -98,20 +100,22 @@ QDialog* create_number_window(NumberWindowKind kind) {
     window->setWindowModality(Qt::ApplicationModal);
     new OuterSizeKeeper(window, QSize(kNumberWindowWidth, kNumberWindowHeight),
                         OuterSizeKeeper::Resizing::Fixed);
-    build_form(window, number_window_controls(kind));
+    const FormControls made = build_form(window, number_window_controls(kind));
+    controls = {made.take<QLineEdit>("编辑框_单号"), made.take<QComboBox>("组合框1"),
+                made.take<QPlainTextEdit>("编辑框_备注"),
+                made.take<QPushButton>(add ? "添加按钮" : "编辑按钮")};
 
-    auto* choices = find_control<QComboBox>(window, "组合框1");
-    QAbstractItemView* popup = choices->view();
+    QAbstractItemView* popup = controls.courier->view();
     popup->setItemDelegate(new TallerItems(popup->itemDelegate(), popup));
 
-    QObject::connect(find_control<QPushButton>(window, "取消单号保存"), &QPushButton::clicked,
-                     window, &QDialog::reject);
+    QObject::connect(made.take<QPushButton>("取消单号保存"), &QPushButton::clicked, window,
+                     &QDialog::reject);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window->move(screen->availableGeometry().center() -
                      QPoint(kNumberWindowWidth / 2, kNumberWindowHeight / 2));
     }
-    find_control<QWidget>(window, "编辑框_单号")->setFocus();
+    controls.number->setFocus();
     return window;
 }
 

@@ -6,6 +6,11 @@
 
 #include <QDialog>
 
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
 #include <span>
 #include <string>
 
@@ -18,9 +23,18 @@ inline constexpr int kNumberWindowHeight = 166;
 
 std::span<const ControlSpec> number_window_controls(NumberWindowKind kind);
 
-// A new add or edit window, centred, modal, controls as laid out; the
-// caller connects its buttons, runs and deletes it.
-QDialog* create_number_window(NumberWindowKind kind);
+struct NumberWindowControls {
+    QLineEdit* number;
+    QComboBox* courier;
+    QPlainTextEdit* note;
+    // `添加按钮` or `编辑按钮`.
+    QPushButton* confirm;
+};
+
+// A new add or edit window, centred, modal, controls as laid out, its
+// controls in `controls`; the caller connects the confirm button, runs and
+// deletes it.
+QDialog* create_number_window(NumberWindowKind kind, NumberWindowControls& controls);
 
 // The note box holds line breaks as LF; the store keeps the CR LF of the
 // edit box the program was written for.

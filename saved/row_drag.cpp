@@ -1,54 +1,40 @@
-#include "sort_drag.h"
+// Dragging a saved number to another row: the pointer, the row under it,
+// and the store rewritten in the new order at the drop.
+#include "saved_numbers.h"
 
 #include "row_order.h"
-#include "saved_list.h"
-#include "saved_list_state.h"
 #include "saved_rows.h"
 
 #include "record_store.h"
 #include "store_location.h"
 
-#include <QGuiApplication>
 #include <QTableWidget>
 
 #include <numeric>
 
 namespace kesvane {
 
-bool left_button_down_now() {
-    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-}
-
-void begin_row_drag() {
-    QTableWidget* list = saved_list();
-    if (list == nullptr) {
-        return;
-    }
-    begin_drag(saved_list_state(list).drag);
+void SavedNumbers::begin_row_drag() {
+    begin_drag(drag_);
     // The list then selects the row under the pointer. A press that misses
     // the rows must leave none selected, as in the list the program was made
     // for; Qt would keep the previous selection.
-    list->clearSelection();
+    controls_.list->clearSelection();
 }
 
-void track_row_drag(int x, int y) {
-    QTableWidget* list = saved_list();
-    if (list == nullptr) {
+void SavedNumbers::track_row_drag(const QPoint& at) {
+    if (drag_.drag_target == 0) {
         return;
     }
-    DragState& state = saved_list_state(list).drag;
-    if (state.drag_target == 0) {
-        return;
-    }
-    const QPoint at(x, y);
+    QTableWidget* list = controls_.list;
     const QModelIndex hit = list->indexAt(at);
     PointerSample sample;
     sample.left_button_down = left_button_down_now();
     sample.in_list = list->viewport()->rect().contains(at);
-    sample.selected_row = selected_saved_row();
+    sample.selected_row = selected_saved_row(list);
     sample.hit_row = hit.isValid() ? hit.row() : -1;
     sample.row_count = list->rowCount();
-    const TrackStep step = track_drag(state, sample);
+    const TrackStep step = track_drag(drag_, sample);
     if (!step.act) {
         return;
     }
@@ -70,25 +56,28 @@ void track_row_drag(int x, int y) {
     }
 }
 
-void drop_dragged_row() {
-    QTableWidget* list = saved_list();
-    if (list == nullptr) {
-        return;
-    }
-    const DropStep step = drop_drag(saved_list_state(list).drag);
+void SavedNumbers::drop_dragged_row() {
+    const DropStep step = drop_drag(drag_);
     if (!step.move) {
         return;
     }
+    QTableWidget* list = controls_.list;
     list->viewport()->unsetCursor();
     std::vector<int> order(static_cast<size_t>(list->rowCount()));
     std::iota(order.begin(), order.end(), 0);
     move_element(order, step.from, step.to);
     reorder_saved_rows(list, order);
 
-    open_store(store_path());
-    rewrite_store_from_list(list);
+    // A failed rewrite leaves the store as it was; the reload shows that.
+    Done written = open_store(store_path());
+    if (written) {
+        written = rewrite_store_from_list(list);
+    }
+    if (!written) {
+        log_store_failure("writing the dragged rows", written.failure());
+    }
     close_store();
-    reload_saved_list();
+    reload();
 }
 
 } // namespace kesvane

@@ -1,7 +1,5 @@
 #include "saved_rows.h"
 
-#include "main_window.h"
-
 #include "gbk_codec.h"
 #include "qt_text.h"
 
@@ -21,11 +19,6 @@ namespace {
 constexpr int kColumns = 3;
 // Rows given their cells per idle slice: well under a millisecond each.
 constexpr int kRowsPerSlice = 64;
-
-const std::string& field_name(int column) {
-    static const std::string names[kColumns] = {gbk("单号"), gbk("公司"), gbk("备注")};
-    return names[column];
-}
 
 const std::string& field_of(const TrackingRecord& record, int column) {
     return column == 0 ? record.number : column == 1 ? record.company : record.note;
@@ -50,9 +43,10 @@ struct RowTexts {
 // list; watches the list's rows area to give rows their cells before they
 // are painted.
 class ListRows : public QObject {
+    Q_OBJECT
+
 public:
     explicit ListRows(QTableWidget* list) : QObject(list), list_(list) {
-        setObjectName(QStringLiteral("kesvane_saved_rows"));
         list->viewport()->installEventFilter(this);
         idle_.setInterval(0);
         connect(&idle_, &QTimer::timeout, this, [this] { fill_slice(); });
@@ -172,8 +166,7 @@ private:
 };
 
 ListRows& rows_of(QTableWidget* list) {
-    auto* rows = list->findChild<ListRows*>(QStringLiteral("kesvane_saved_rows"),
-                                            Qt::FindDirectChildrenOnly);
+    auto* rows = list->findChild<ListRows*>(QString(), Qt::FindDirectChildrenOnly);
     return rows != nullptr ? *rows : *new ListRows(list);
 }
 
@@ -183,13 +176,8 @@ bool in_rows(ListRows& rows, int row) {
 
 } // namespace
 
-QTableWidget* saved_list() {
-    return main_control<QTableWidget>("超级列表框1");
-}
-
-int selected_saved_row() {
-    const QTableWidget* list = saved_list();
-    if (list == nullptr || list->selectionModel() == nullptr) {
+int selected_saved_row(const QTableWidget* list) {
+    if (list->selectionModel() == nullptr) {
         return -1;
     }
     const QModelIndexList rows = list->selectionModel()->selectedRows();
@@ -229,7 +217,7 @@ void reorder_saved_rows(QTableWidget* list, const std::vector<int>& order) {
     if (order.size() != rows.rows.size()) {
         return;
     }
-    const int selected = selected_saved_row();
+    const int selected = selected_saved_row(list);
     std::vector<TrackingRecord> records;
     std::vector<RowTexts> texts;
     records.reserve(order.size());
@@ -264,11 +252,11 @@ void finish_saved_rows(QTableWidget* list) {
     rows_of(list).fill_all();
 }
 
-bool write_store_in_place(QTableWidget* list) {
+Done write_store_in_place(QTableWidget* list) {
     return write_in_place(rows_of(list).rows);
 }
 
-bool rewrite_store_from_list(QTableWidget* list) {
+Done rewrite_store_from_list(QTableWidget* list) {
     const std::vector<TrackingRecord>& shown = rows_of(list).rows;
     const int stored = count_records();
     if (stored <= static_cast<int>(shown.size())) {
@@ -277,10 +265,11 @@ bool rewrite_store_from_list(QTableWidget* list) {
     std::vector<TrackingRecord> records = shown;
     for (int n = static_cast<int>(shown.size()) + 1; n <= stored; ++n) {
         go_to_record(n);
-        records.push_back(
-            {read_field(field_name(0)), read_field(field_name(1)), read_field(field_name(2))});
+        records.push_back(read_record());
     }
     return rewrite_store(records);
 }
 
 } // namespace kesvane
+
+#include "saved_rows.moc"

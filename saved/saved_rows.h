@@ -18,11 +18,8 @@ class QTableWidget;
 
 namespace kesvane {
 
-// `超级列表框1`; nullptr without a main window.
-QTableWidget* saved_list();
-
 // The selected row, -1 when no row is selected.
-int selected_saved_row();
+int selected_saved_row(const QTableWidget* list);
 
 // The stored bytes of a cell; empty outside the rows.
 std::string saved_cell(QTableWidget* list, int row, int column);
@@ -45,11 +42,11 @@ void finish_saved_rows(QTableWidget* list);
 
 // Writes the list's rows over the open store's records in display order,
 // row r over record r + 1, each record keeping its serial (write_in_place).
-bool write_store_in_place(QTableWidget* list);
+Done write_store_in_place(QTableWidget* list);
 
 // Writes the list's rows to the open store in display order with one
 // whole-store rewrite. Records beyond the list's rows (added by another
 // program since the list was filled) are kept after them.
-bool rewrite_store_from_list(QTableWidget* list);
+Done rewrite_store_from_list(QTableWidget* list);
 
 } // namespace kesvane

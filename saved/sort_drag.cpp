@@ -1,8 +1,9 @@
-#include "sort_drag.h"
+// Sorting the saved list by a column: the rows, the header pictures, and the
+// store written in the new order.
+#include "saved_numbers.h"
 
 #include "header_pictures.h"
 #include "row_order.h"
-#include "saved_list_state.h"
 #include "saved_rows.h"
 
 #include "record_store.h"
@@ -12,12 +13,12 @@
 
 namespace kesvane {
 
-void sort_by_column(int column) {
-    QTableWidget* list = saved_list();
-    if (list == nullptr || column < 0 || column >= list->columnCount()) {
+void SavedNumbers::sort_by_column(int column) {
+    QTableWidget* list = controls_.list;
+    if (column < 0 || column >= list->columnCount()) {
         return;
     }
-    const HeaderClick click = click_header(saved_list_state(list).sort, column, list->rowCount());
+    const HeaderClick click = click_header(sort_, column, list->rowCount());
     if (click.sort) {
         reorder_saved_rows(
             list, collated_order(saved_column_texts(list, column), click.ascending, QLocale()));
@@ -27,13 +28,18 @@ void sort_by_column(int column) {
         list->horizontalHeaderItem(click.picture_column)->setIcon(header_picture(click.picture));
     }
 
-    open_store(store_path());
+    const Done opened = open_store(store_path());
     // An empty list may only mean that the store could not be read when it
     // was filled: it never empties the store.
-    if (list->rowCount() > 0) {
+    if (opened && list->rowCount() > 0) {
         // As writing each row's fields over its record: the records keep
         // their serials. Failures go unreported, as the writes' would.
-        [[maybe_unused]] const bool written = write_store_in_place(list);
+        const Done written = write_store_in_place(list);
+        if (!written) {
+            log_store_failure("writing the sorted rows", written.failure());
+        }
+    } else if (!opened) {
+        log_store_failure("opening the store", opened.failure());
     }
     close_store();
 }

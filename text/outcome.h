@@ -53,7 +53,7 @@ struct Failure {
 };
 
 // A value, or the failure that kept it from being made.
-template <class T> class [[nodiscard]] Outcome {
+template <class T> class Outcome {
 public:
     Outcome(T value) : state_(std::move(value)) {}
     Outcome(Failure failure) : state_(std::move(failure)) {}
@@ -72,7 +72,7 @@ private:
 };
 
 // Success without a value.
-template <> class [[nodiscard]] Outcome<void> {
+template <> class Outcome<void> {
 public:
     Outcome() = default;
     Outcome(Failure failure) : failure_(std::move(failure)), ok_(false) {}

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     set_run_directory(run_dir.string());
     auto* window = new MainWindow(std::make_unique<WebEnginePane>());
     window->show();
-    auto* query = main_control<QPushButton>("快递查询");
+    auto* query = window->controls().query;
 
     QElapsedTimer clock;
     qint64 last_tick = -1;
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
         if (phase == 0) { // the welcome page: start the slow query
             phase = 1;
             sites.set_api_delay(5000);
-            auto* couriers = main_control<QListWidget>("选择列表框1");
+            auto* couriers = window->controls().couriers;
             couriers->item(0)->setCheckState(Qt::Checked);
             couriers->setCurrentRow(0);
-            main_control<QLineEdit>("单号")->setText(QStringLiteral("1234567890"));
+            window->controls().number->setText(QStringLiteral("1234567890"));
             clock.start();
             ticker.start(5);
             measuring = true;

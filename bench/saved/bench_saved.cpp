@@ -9,9 +9,8 @@
 #include "message_recorder.h"
 #include "record_store.h"
 #include "recording_pane.h"
-#include "saved_list.h"
+#include "saved_numbers.h"
 #include "saved_rows.h"
-#include "sort_drag.h"
 #include "store_location.h"
 #include "temp_run_dir.h"
 
@@ -55,10 +54,8 @@ void fill_store(const std::string& path, const std::vector<TrackingRecord>& reco
 }
 
 // What the idle time after a change does: every row gets its cells.
-void finish_idle_work() {
-    if (auto* list = main_control<QTableWidget>("超级列表框1")) {
-        finish_saved_rows(list);
-    }
+void finish_idle_work(MainWindow& window) {
+    finish_saved_rows(window.controls().saved_list);
     QApplication::processEvents();
 }
 
@@ -70,9 +67,9 @@ void StartUp(benchmark::State& state) {
         auto* window = new MainWindow(std::make_unique<testing::RecordingPane>());
         window->show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(main_control<QTableWidget>("超级列表框1")->rowCount());
+        benchmark::DoNotOptimize(window->controls().saved_list->rowCount());
         state.PauseTiming();
-        finish_idle_work();
+        finish_idle_work(*window);
         delete window;
         QApplication::processEvents();
         state.ResumeTiming();
@@ -90,12 +87,12 @@ void SortByColumn(benchmark::State& state) {
     int column = 0;
     for (auto _ : state) {
         // Alternate the columns, so that every click reorders every row.
-        sort_by_column(column);
+        window->saved_numbers().sort_by_column(column);
         column = (column + 1) % 3;
         // Idle time between clicks, as a user leaves it: the rows out of
         // view get their new texts.
         state.PauseTiming();
-        finish_idle_work();
+        finish_idle_work(*window);
         state.ResumeTiming();
     }
 }

@@ -4,17 +4,22 @@
 // - Export: the store read, the CSV built and written beside and renamed;
 // - Import: the file read and checked, rows planned against an empty store,
 //   and the store rewritten with them.
-// Every message box is answered OK; no window is shown.
-#include "export_import.h"
+// Every message box is answered OK; no window is shown, and the list the
+// import fills is never painted.
 #include "message_box.h"
+#include "notices.h"
 #include "record_store.h"
+#include "saved_numbers.h"
 #include "store_location.h"
 #include "temp_run_dir.h"
 
 #include "gbk_codec.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QString>
+#include <QTableWidget>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -38,6 +43,14 @@ std::vector<TrackingRecord> make_records() {
     }
     return records;
 }
+
+// The saved numbers on a list that no window shows.
+struct Transfer {
+    QTableWidget list{0, 3};
+    QMenu popup;
+    QAction auto_save;
+    SavedNumbers saved{{&list, &popup, &auto_save}, message_box_notices()};
+};
 
 void fill_store(const std::vector<TrackingRecord>& records) {
     create_store_if_missing(store_path());
@@ -67,8 +80,9 @@ BENCHMARK(StoreRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void Export(benchmark::State& state) {
     testing::TempRunDir run_dir;
     fill_store(make_records());
+    Transfer transfer;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(export_saved_numbers_to(csv_path(run_dir)));
+        benchmark::DoNotOptimize(transfer.saved.export_to(csv_path(run_dir)));
     }
 }
 BENCHMARK(Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -76,12 +90,13 @@ BENCHMARK(Export)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void Import(benchmark::State& state) {
     testing::TempRunDir run_dir;
     fill_store(make_records());
-    export_saved_numbers_to(csv_path(run_dir));
+    Transfer transfer;
+    transfer.saved.export_to(csv_path(run_dir));
     for (auto _ : state) {
         state.PauseTiming();
         fill_store({});
         state.ResumeTiming();
-        benchmark::DoNotOptimize(import_saved_numbers_from(csv_path(run_dir)));
+        benchmark::DoNotOptimize(transfer.saved.import_from(csv_path(run_dir)));
     }
 }
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -89,7 +104,8 @@ BENCHMARK(Import)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     set_message_box_responder([](const MessageBoxCall&) { return true; });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

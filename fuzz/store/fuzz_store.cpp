@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string path = work_folder() + "/Danhao.edb";
     put_file(path, bytes);
-    const bool opened = open_store(path);
+    const bool opened = open_store(path).ok();
     const std::vector<std::string> names = field_names(bytes);
     if (opened) {
         walk(names);

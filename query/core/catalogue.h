@@ -18,6 +18,8 @@ struct CourierEntry {
 };
 
 inline constexpr int kCourierCount = 24;
+inline constexpr int kStoIndex = 2;
+inline constexpr int kSfIndex = 6;
 inline constexpr int kEmsIndex = 7;
 inline constexpr int kChinaPostIndex = 22;
 

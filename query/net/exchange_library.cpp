@@ -39,7 +39,9 @@ HttpReply perform_exchange(const HttpRequest& request, const RequestControl& con
     if (const ExchangeFunctions* functions = exchange_functions()) {
         return functions->perform(request, control);
     }
-    return HttpReply{};
+    HttpReply reply;
+    reply.failure.detail = std::string(kExchangeLibraryFile) + " could not be loaded";
+    return reply;
 }
 
 std::string escape_form_value(std::string_view text) {

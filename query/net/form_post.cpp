@@ -8,7 +8,11 @@ namespace kesvane {
 
 namespace {
 
-bool has_reply(const HttpReply& reply) {
+bool has_reply(const HttpReply& reply, Failure* failure) {
+    if (failure != nullptr && (reply.outcome == ExchangeOutcome::failed ||
+                               reply.outcome == ExchangeOutcome::cut_at_bound)) {
+        *failure = reply.failure;
+    }
     return reply.outcome == ExchangeOutcome::complete ||
            reply.outcome == ExchangeOutcome::cut_at_bound;
 }
@@ -16,7 +20,7 @@ bool has_reply(const HttpReply& reply) {
 } // namespace
 
 std::string post_form(const std::string& url, const std::string& referer, const std::string& body,
-                      const RequestControl& control) {
+                      const RequestControl& control, Failure* failure) {
     HttpRequest request;
     request.url = escape_for_request_line(until_first_zero(url));
     request.method = "POST";
@@ -27,17 +31,18 @@ std::string post_form(const std::string& url, const std::string& referer, const 
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
     const HttpReply reply = perform_exchange(request, control);
-    if (!has_reply(reply)) {
+    if (!has_reply(reply, failure)) {
         return {};
     }
     return std::string(until_first_zero(reply.body));
 }
 
-std::string download_bytes(const std::string& url, const RequestControl& control) {
+std::string download_bytes(const std::string& url, const RequestControl& control,
+                           Failure* failure) {
     HttpRequest request;
     request.url = escape_for_request_line(until_first_zero(url));
     HttpReply reply = perform_exchange(request, control);
-    if (!has_reply(reply)) {
+    if (!has_reply(reply, failure)) {
         return {};
     }
     return std::move(reply.body);

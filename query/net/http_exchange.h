@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outcome.h"
 #include "web_request.h"
 
 namespace kesvane {
@@ -53,6 +54,9 @@ struct HttpReply {
     // The final reply's status line and header lines, each ending in CR LF,
     // and the empty line that closes them (when it arrived).
     std::string headers;
+    // Why the exchange did not complete: libcurl's code and message, or the
+    // limit that ended it. Only for failed and cut_at_bound.
+    Failure failure{FailureKind::exchange, {}, 0};
 };
 
 // A reply with the outcome `failed` when the exchange library cannot be

@@ -59,7 +59,7 @@ std::string header_block(std::string_view caller_block, std::string_view url) {
 std::string web_request(const std::string& url_text, const std::string& method_text,
                         const std::optional<std::string>& proxy, const std::string& headers_text,
                         const std::string& body_text, std::string* response_headers,
-                        const RequestControl& control) {
+                        const RequestControl& control, Failure* failure) {
     if (response_headers != nullptr) {
         response_headers->clear();
     }
@@ -73,6 +73,9 @@ std::string web_request(const std::string& url_text, const std::string& method_t
         port = default_http_port;
     }
     if (!is_host_name(host) || port < 1 || port > 65535) {
+        if (failure != nullptr) {
+            *failure = {FailureKind::exchange, "no host and port in the address", 0};
+        }
         return {};
     }
 
@@ -98,6 +101,9 @@ std::string web_request(const std::string& url_text, const std::string& method_t
     HttpReply reply = perform_exchange(request, control);
     if (reply.outcome == ExchangeOutcome::cancelled) {
         return {};
+    }
+    if (failure != nullptr && reply.outcome != ExchangeOutcome::complete) {
+        *failure = std::move(reply.failure);
     }
     if (response_headers != nullptr) {
         *response_headers = std::move(reply.headers);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "outcome.h"
+
 namespace kesvane {
 
 // Limits and cancellation of one exchange. The defaults are the program's;
@@ -31,12 +33,13 @@ struct RequestControl {
 // lines, each ending in CR LF. body: sent with POST only. response_headers:
 // receives the raw header block of the final reply, CR LF line ends.
 // Returns the body up to its first zero byte; the empty text on failure, or
-// what had been read when a failure struck during reading.
+// what had been read when a failure struck during reading. failure: receives
+// why the exchange failed (libcurl's code and message), when it did.
 std::string web_request(const std::string& url, const std::string& method = {},
                         const std::optional<std::string>& proxy = std::nullopt,
                         const std::string& headers = {}, const std::string& body = {},
                         std::string* response_headers = nullptr,
-                        const RequestControl& control = {});
+                        const RequestControl& control = {}, Failure* failure = nullptr);
 
 // The URL division used by web_request.
 std::string split_host(const std::string& url);

@@ -24,7 +24,7 @@ std::string_view courier_name(const std::string& company_code) {
 } // namespace
 
 std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control) {
+                       const RequestControl& control, Failure* failure) {
     HttpRequest request;
     request.url = escape_for_request_line(poll_query_address());
     request.method = "POST";
@@ -42,6 +42,9 @@ std::string poll_query(const std::string& company_code, const std::string& numbe
         return {};
     case ExchangeOutcome::failed:
         parsed.outcome = PollOutcome::no_reply;
+        if (failure != nullptr) {
+            *failure = reply.failure;
+        }
         break;
     case ExchangeOutcome::complete:
     case ExchangeOutcome::cut_at_bound:

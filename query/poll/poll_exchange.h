@@ -15,7 +15,8 @@ namespace kesvane {
 // Unreachable hosts and replies that are not the service's JSON give a page
 // body saying so; the empty text only when `control.cancel` ended the
 // exchange.
+// `failure` receives why the exchange failed, when it did.
 std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control = {});
+                       const RequestControl& control = {}, Failure* failure = nullptr);
 
 } // namespace kesvane

@@ -76,19 +76,6 @@ struct OpenStore {
 
 std::unique_ptr<OpenStore> g_store;
 
-const std::string& number_field() {
-    static const std::string name = gbk("单号");
-    return name;
-}
-const std::string& company_field() {
-    static const std::string name = gbk("公司");
-    return name;
-}
-const std::string& note_field() {
-    static const std::string name = gbk("备注");
-    return name;
-}
-
 std::string path_key(const std::string& path) {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
@@ -251,6 +238,28 @@ OpenStore* writable_record() {
     return g_store && g_store->writable && g_store->current > 0 ? g_store.get() : nullptr;
 }
 
+// A system call failed on `path`: errno says why. Read before anything else
+// can change it.
+Failure cause(FailureKind kind, const std::string& path) {
+    const int error = errno;
+    return {kind, path + ": " + std::strerror(error), error};
+}
+
+Failure refusal(std::string why) {
+    return {FailureKind::refused, std::move(why), 0};
+}
+
+// Why a write cannot even start.
+Failure not_writable(FailureKind kind) {
+    if (!g_store) {
+        return {kind, "no store is open", 0};
+    }
+    if (!g_store->writable) {
+        return {kind, g_store->write_path + ": opened read-only", EROFS};
+    }
+    return {kind, g_store->write_path + ": no current record, or the store is full", 0};
+}
+
 void put_counters(char* at, uint32_t count, int32_t next_serial) {
     std::string counters(8, '\0');
     format::put_i32(counters, 0, static_cast<int32_t>(count));
@@ -261,7 +270,7 @@ void put_counters(char* at, uint32_t count, int32_t next_serial) {
 // Puts the new file that `records` writes after the store's header and
 // field table in place of the store's file, and makes it the open one. The
 // old file stays untouched when anything fails.
-bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
+Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
                      const std::function<bool(store_file::FileWriter&)>& records) {
     std::string head(store.head());
     format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(count));
@@ -271,7 +280,7 @@ bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
             return writer.put(head) && records(writer);
         });
     if (fd < 0) {
-        return false;
+        return cause(FailureKind::rewrite, store.write_path);
     }
     munmap(store.map, store.mapped);
     store.map = nullptr;
@@ -279,8 +288,9 @@ bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     store.fd = fd;
     if (!map_file(store, store.layout.data_offset + uint64_t{count} * store.layout.record_length)) {
         // The new file is in place; only this process lost sight of it.
+        const Failure lost = cause(FailureKind::open, store.write_path);
         g_store.reset();
-        return false;
+        return lost;
     }
     store.count = count;
     store.next_serial = next_serial;
@@ -288,32 +298,63 @@ bool replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     store.dirty = false;
     store.loaded = false;
     store.copy = std::string();
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool open_store(const std::string& path) {
+Done open_store(const std::string& path) {
     if (path.empty() || is_open_store(path)) {
-        return false;
+        return refusal(path.empty() ? "no store file" : path + ": open already");
     }
     close_store();
     bool writable = false;
     const int fd = open_file(path, writable);
     if (fd < 0) {
-        return false;
+        return cause(FailureKind::open, path);
     }
     // A refused file is closed with the store read from it.
+    errno = 0;
     auto store = read_store(fd, writable);
     if (!store) {
-        return false;
+        return errno != 0 ? cause(FailureKind::read, path)
+                          : Failure{FailureKind::open, path + ": not a sound store", 0};
     }
     std::error_code error;
     const auto canonical = std::filesystem::canonical(path, error);
     store->write_path = error ? path : canonical.string();
     store->key = path_key(path);
     g_store = std::move(store);
-    return true;
+    return {};
+}
+
+const std::string& number_field() {
+    static const std::string name = gbk("单号");
+    return name;
+}
+const std::string& company_field() {
+    static const std::string name = gbk("公司");
+    return name;
+}
+const std::string& note_field() {
+    static const std::string name = gbk("备注");
+    return name;
+}
+
+TrackingRecord read_record() {
+    return {read_field(number_field()), read_field(company_field()), read_field(note_field())};
+}
+
+std::vector<TrackingRecord> read_all_records() {
+    std::vector<TrackingRecord> records;
+    const int count = count_records();
+    records.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    if (count > 0 && go_first()) {
+        do {
+            records.push_back(read_record());
+        } while (go_next());
+    }
+    return records;
 }
 
 void close_store() {
@@ -354,16 +395,16 @@ bool go_to_record(int n) {
     return true;
 }
 
-bool append_blank() {
+Done append_blank() {
     if (!g_store || !g_store->writable || g_store->count >= static_cast<uint32_t>(INT32_MAX)) {
-        return false;
+        return not_writable(FailureKind::append);
     }
     OpenStore& store = *g_store;
     const int32_t serial = format::serial_for_append(store.next_serial);
     const int32_t next_serial = format::serial_after(serial);
     const uint32_t count = store.count + 1;
     if (!map_up_to(store, store.record_at(count) + store.layout.record_length)) {
-        return false;
+        return cause(FailureKind::append, store.write_path);
     }
 
     // The count goes first: a crash before the record is written leaves a
@@ -377,8 +418,9 @@ bool append_blank() {
     format::put_i32(record, 0, serial);
     // The one system call of an add: it makes the file longer.
     if (!store_file::write_all_at(store.fd, record, store.record_at(count))) {
+        const Failure failed = cause(FailureKind::append, store.write_path);
         std::memcpy(counters, before, sizeof before);
-        return false;
+        return failed;
     }
     store.count = count;
     store.next_serial = next_serial;
@@ -386,7 +428,7 @@ bool append_blank() {
     if (store.loaded) {
         store.copy += record;
     }
-    return true;
+    return {};
 }
 
 std::string read_field(const std::string& name) {
@@ -403,27 +445,30 @@ std::string read_field(const std::string& name) {
         field->width);
 }
 
-bool write_field(const std::string& name, const std::string& text) {
+Done write_field(const std::string& name, const std::string& text) {
     OpenStore* store = writable_record();
-    const format::Field* field = store ? find_text_field(*store, name) : nullptr;
+    if (!store) {
+        return not_writable(FailureKind::write);
+    }
+    const format::Field* field = find_text_field(*store, name);
     if (!field) {
-        return false;
+        return refusal("no text field named " + name);
     }
     std::string bytes(field->width, '\0');
     format::store_text(bytes.data(), field->width, text);
     store->put(store->current, field->offset, bytes.data(), bytes.size());
-    return true;
+    return {};
 }
 
-bool modify_record(const std::string& number, const std::string& company, const std::string& note) {
+Done modify_record(const std::string& number, const std::string& company, const std::string& note) {
     OpenStore* store = writable_record();
     if (!store) {
-        return false;
+        return not_writable(FailureKind::write);
     }
     const RecordFields fields(*store);
     for (const format::Field* field : fields.fields) {
         if (!field) {
-            return false;
+            return refusal("the store lacks one of its three fields");
         }
     }
     // The three fields are put together and copied into the record at once;
@@ -431,23 +476,23 @@ bool modify_record(const std::string& number, const std::string& company, const 
     std::string record(store->record_bytes(store->current), store->layout.record_length);
     fields.store(record.data(), {number, company, note});
     store->put(store->current, 0, record.data(), record.size());
-    return true;
+    return {};
 }
 
-bool mark_deleted() {
+Done mark_deleted() {
     OpenStore* store = writable_record();
     if (!store) {
-        return false;
+        return not_writable(FailureKind::write);
     }
     std::string word(store->record_bytes(store->current), format::kRecordWordSize);
     format::put_i32(word, 0, format::deleted_word(format::get_i32(word, 0)));
     store->put(store->current, 0, word.data(), word.size());
-    return true;
+    return {};
 }
 
-bool purge_marked() {
+Done purge_marked() {
     if (!g_store || !g_store->writable) {
-        return false;
+        return not_writable(FailureKind::rewrite);
     }
     OpenStore& store = *g_store;
     const uint32_t length = store.layout.record_length;
@@ -457,7 +502,7 @@ bool purge_marked() {
     }
     if (kept == store.count) {
         store.current = store.count > 0 ? 1 : 0;
-        return true;
+        return {};
     }
     return replace_records(store, kept, store.next_serial, [&](store_file::FileWriter& writer) {
         for (uint32_t n = 1; n <= store.count; ++n) {
@@ -470,17 +515,17 @@ bool purge_marked() {
     });
 }
 
-bool clear_store() {
+Done clear_store() {
     if (!g_store || !g_store->writable) {
-        return false;
+        return not_writable(FailureKind::rewrite);
     }
     return replace_records(*g_store, 0, g_store->next_serial,
                            [](store_file::FileWriter&) { return true; });
 }
 
-bool rewrite_store(const std::vector<TrackingRecord>& records) {
+Done rewrite_store(const std::vector<TrackingRecord>& records) {
     if (!g_store || !g_store->writable || records.size() > static_cast<size_t>(INT32_MAX)) {
-        return false;
+        return not_writable(FailureKind::rewrite);
     }
     OpenStore& store = *g_store;
     const RecordFields fields(store);
@@ -510,15 +555,18 @@ bool rewrite_store(const std::vector<TrackingRecord>& records) {
                            });
 }
 
-bool write_in_place(const std::vector<TrackingRecord>& rows) {
+Done write_in_place(const std::vector<TrackingRecord>& rows) {
     if (!g_store || !g_store->writable) {
-        return false;
+        return not_writable(FailureKind::rewrite);
     }
     OpenStore& store = *g_store;
     const uint32_t count = store.count;
     if (count == 0 || rows.empty()) {
         // No record to position on, or nothing to write.
-        return count > 0 || rows.empty();
+        if (count > 0 || rows.empty()) {
+            return {};
+        }
+        return refusal("no record to write over");
     }
     const RecordFields fields(store);
     const uint32_t length = store.layout.record_length;
@@ -541,10 +589,10 @@ bool write_in_place(const std::vector<TrackingRecord>& rows) {
         }
     }
     if (!changed) {
-        return true;
+        return {};
     }
     const uint32_t written = store.current;
-    const bool replaced =
+    Done replaced =
         replace_records(store, count, store.next_serial, [&](store_file::FileWriter& writer) {
             for (uint32_t n = 1; n <= count; ++n) {
                 char* record = writer.room(length);

@@ -102,9 +102,12 @@ TempFile write_temp(const TargetParts& parts, int like_fd,
         written = fill(writer) && writer.finish();
     }
     if (!written || fdatasync(temp.fd) != 0) {
+        // The caller reports why the write failed, not why the clean-up did.
+        const int error = errno;
         close(temp.fd);
         unlink(temp.path.c_str());
         temp.fd = -1;
+        errno = error;
     }
     return temp;
 }
@@ -247,8 +250,10 @@ int replace_file(const std::string& target, int like_fd,
         return -1;
     }
     if (rename(temp.path.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         close(temp.fd);
         unlink(temp.path.c_str());
+        errno = error;
         return -1;
     }
     sync_folder(parts.folder);

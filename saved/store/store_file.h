@@ -46,7 +46,7 @@ private:
 // `target`, flushes it to the disk and renames it over `target`. The new
 // file takes the permissions of the file open as `like_fd`. Returns the new
 // file opened for reading and writing, or -1 when `target` was left as it
-// was (also when `fill` returns false).
+// was (also when `fill` returns false); errno then tells why.
 int replace_file(const std::string& target, int like_fd,
                  const std::function<bool(FileWriter&)>& fill);
 int replace_file(const std::string& target, std::string_view bytes, int like_fd);

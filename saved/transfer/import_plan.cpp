@@ -75,21 +75,6 @@ struct HashNumberAndCompany {
 
 } // namespace
 
-std::vector<TrackingRecord> read_all_records() {
-    std::vector<TrackingRecord> records;
-    const int count = count_records();
-    records.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    static const std::string number = gbk("单号");
-    static const std::string company = gbk("公司");
-    static const std::string note = gbk("备注");
-    if (count > 0 && go_first()) {
-        do {
-            records.push_back({read_field(number), read_field(company), read_field(note)});
-        } while (go_next());
-    }
-    return records;
-}
-
 ImportPlan plan_import(const std::vector<TrackingRecord>& saved, std::vector<TrackingRecord> rows) {
     std::unordered_set<NumberAndCompany, HashNumberAndCompany> known;
     known.reserve(saved.size() + rows.size());

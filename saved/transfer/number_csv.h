@@ -39,10 +39,6 @@ struct CsvRows {
 // ones are empty. Empty lines are ignored.
 CsvRows parse_import_csv(std::string_view file);
 
-// Every record of the open store, in order (row r of the list shows
-// record r + 1).
-std::vector<TrackingRecord> read_all_records();
-
 struct ImportPlan {
     std::vector<TrackingRecord> added; // cut as the add window cuts them
     int skipped = 0;

@@ -1,5 +1,6 @@
 // The API road end to end: the real pane, the worker, the stand-in API.
 #include "browser_window_test.h"
+#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -48,13 +49,13 @@ protected:
         query_button()->setEnabled(false);
         ASSERT_TRUE(wait_for_load());
         // 中通 ticked and current; automatic saving does not matter here.
-        auto* couriers = main_control<QListWidget>("选择列表框1");
+        auto* couriers = window->controls().couriers;
         couriers->item(0)->setCheckState(Qt::Checked);
         couriers->setCurrentRow(0);
     }
 
     void query(const char* number) {
-        main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
+        window->controls().number->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
 };
@@ -111,7 +112,7 @@ TEST_F(ApiRoadTest, StopDuringASlowRequestShowsNothingNew) {
     ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
     ASSERT_FALSE(query_button()->isEnabled());
 
-    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
 
     // Give a worker that was not really ended time to write and show.
@@ -122,7 +123,7 @@ TEST_F(ApiRoadTest, StopDuringASlowRequestShowsNothingNew) {
 }
 
 TEST_F(ApiRoadTest, StopWithoutAWorkerIsHarmless) {
-    auto* stop = main_control<QPushButton>("停止按钮");
+    auto* stop = window->controls().stop;
     QTest::mouseClick(stop, Qt::LeftButton);
     query("1234567890");
     ASSERT_TRUE(wait_for_load());
@@ -151,8 +152,8 @@ TEST_F(ApiRoadTest, NewQueryEndsTheRunningWorker) {
     ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
     sites.set_api_delay(0);
     sites.clear_requests();
-    main_control<QLineEdit>("单号")->setText(QStringLiteral("ZTO2012031501"));
-    window->menu_item("查询(&C)")->trigger();
+    window->controls().number->setText(QStringLiteral("ZTO2012031501"));
+    menu_item(*window, "查询(&C)")->trigger();
     ASSERT_TRUE(wait_until([&] {
         return report_bytes().find("ZTO2012031501") != std::string::npos ||
                report_bytes().find(gbk("运输")) != std::string::npos;

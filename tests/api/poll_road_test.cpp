@@ -2,6 +2,7 @@
 // pane, the worker and the stand-in's signed query API. Without an account
 // the road must stay exactly as it was.
 #include "browser_window_test.h"
+#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -44,7 +45,7 @@ protected:
         // The welcome page, which loads once the browser has come up.
         query_button()->setEnabled(false);
         ASSERT_TRUE(wait_for_load());
-        auto* couriers = main_control<QListWidget>("选择列表框1");
+        auto* couriers = window->controls().couriers;
         couriers->item(0)->setCheckState(Qt::Checked); // 中通
         couriers->setCurrentRow(0);
     }
@@ -67,7 +68,7 @@ protected:
     }
 
     void query(const char* number) {
-        main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
+        window->controls().number->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
 
@@ -179,7 +180,7 @@ TEST_F(PollRoadTest, StopDuringAStalledExchangeShowsNothingNew) {
     ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
     ASSERT_FALSE(query_button()->isEnabled());
 
-    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
     QTest::qWait(2500); // the stalled exchange would have answered and been shown by now
     EXPECT_EQ(report_bytes(), "earlier page");
@@ -189,8 +190,8 @@ TEST_F(PollRoadTest, StopDuringAStalledExchangeShowsNothingNew) {
 TEST_F(PollRoadTest, NewerQueryWinsOverAStalledOne) {
     query("SLOW3");
     ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
-    main_control<QLineEdit>("单号")->setText(QStringLiteral("ZTO2012031501"));
-    window->menu_item("查询(&C)")->trigger();
+    window->controls().number->setText(QStringLiteral("ZTO2012031501"));
+    menu_item(*window, "查询(&C)")->trigger();
     ASSERT_TRUE(
         wait_until([&] { return report_bytes().find("ZTO2012031501") != std::string::npos; }));
     const std::string page = report_bytes();

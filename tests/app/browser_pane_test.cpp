@@ -36,10 +36,10 @@ class BrowserPaneTest : public BrowserWindowTest {
 protected:
     // 申通 ticked and current, `number` typed, Query pressed.
     void query_sto(const char* number) {
-        auto* couriers = main_control<QListWidget>("选择列表框1");
+        auto* couriers = window->controls().couriers;
         couriers->item(2)->setCheckState(Qt::Checked);
         couriers->setCurrentRow(2);
-        main_control<QLineEdit>("单号")->setText(QString::fromUtf8(number));
+        window->controls().number->setText(QString::fromUtf8(number));
         QTest::mouseClick(query_button(), Qt::LeftButton);
     }
 };
@@ -74,13 +74,13 @@ TEST_F(BrowserPaneTest, WelcomePageIsRequestedOnceWhenTheBrowserComesUp) {
         sites.wait_for_request("/soft/welcome.html", std::chrono::milliseconds(10000)).has_value());
     wait_until([] { return false; }, 500);
     EXPECT_EQ(requests_for(sites, "/soft/welcome.html"), 1u);
-    EXPECT_EQ(pane->view()->parentWidget(), main_control<QWidget>("互联网浏览器1"));
+    EXPECT_EQ(pane->view()->parentWidget(), window->controls().pane_place);
 }
 
 TEST_F(BrowserPaneTest, PaneAreaIsWhiteBeforeTheBrowserExists) {
     open_window();
     ASSERT_EQ(pane->view(), nullptr);
-    auto* area = main_control<QWidget>("互联网浏览器1");
+    auto* area = window->controls().pane_place;
     const QImage shot = area->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     for (const QPoint at : {QPoint(0, 0), QPoint(shot.width() / 2, shot.height() / 2),
@@ -92,10 +92,10 @@ TEST_F(BrowserPaneTest, PaneAreaIsWhiteBeforeTheBrowserExists) {
 TEST_F(BrowserPaneTest, KeysAndQueryBeforeTheBrowserExistsAreKept) {
     open_window();
     ASSERT_EQ(pane->view(), nullptr);
-    auto* number = main_control<QLineEdit>("单号");
+    auto* number = window->controls().number;
     number->setFocus();
     QTest::keyClicks(number, QStringLiteral("268123456789"));
-    auto* couriers = main_control<QListWidget>("选择列表框1");
+    auto* couriers = window->controls().couriers;
     couriers->item(2)->setCheckState(Qt::Checked);
     couriers->setCurrentRow(2);
     QTest::mouseClick(query_button(), Qt::LeftButton);
@@ -117,7 +117,7 @@ TEST_F(BrowserPaneTest, StopBeforeTheBrowserExistsCancelsTheWaitingPage) {
     open_window();
     ASSERT_EQ(pane->view(), nullptr);
     query_button()->setEnabled(false);
-    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     ASSERT_TRUE(wait_until([&] { return pane->view() != nullptr; }));
     wait_until([] { return false; }, 500);
     EXPECT_TRUE(query_button()->isEnabled());
@@ -175,10 +175,10 @@ TEST_F(BrowserPaneTest, FailedLoadStillGivesQueryBack) {
     reload_config();
     open_window();
     ASSERT_TRUE(wait_for_load());
-    auto* couriers = main_control<QListWidget>("选择列表框1");
+    auto* couriers = window->controls().couriers;
     couriers->item(2)->setCheckState(Qt::Checked);
     couriers->setCurrentRow(2);
-    main_control<QLineEdit>("单号")->setText(QStringLiteral("1"));
+    window->controls().number->setText(QStringLiteral("1"));
     QTest::mouseClick(query_button(), Qt::LeftButton);
     EXPECT_TRUE(wait_for_load());
 }

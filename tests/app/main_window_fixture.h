@@ -8,6 +8,7 @@
 #include "recording_pane.h"
 #include "temp_run_dir.h"
 #include "wait.h"
+#include "window_lookup.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,11 +35,19 @@ protected:
         run_dir.reset();
     }
 
-    QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
-    QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
-    QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
-    QPushButton* query_button() const { return main_control<QPushButton>("快递查询"); }
-    QPushButton* refresh_button() const { return main_control<QPushButton>("刷新验证码"); }
+    QLineEdit* number_box() const { return window->controls().number; }
+    QLineEdit* captcha_box() const { return window->controls().captcha; }
+    QListWidget* couriers() const { return window->controls().couriers; }
+    QPushButton* query_button() const { return window->controls().query; }
+    QPushButton* refresh_button() const { return window->controls().refresh_captcha; }
+
+    // A control by its name in the window's table, for tests that walk it.
+    QWidget* control_named(const char* name) const {
+        return find_control<QWidget>(window, name);
+    }
+
+    // Menu "检查更新(&U)".
+    void start_update_check() const { menu_item(*window, "检查更新(&U)")->trigger(); }
 
     // Ticks courier `index` (and makes it current) as a click on its box would.
     void tick(int index, bool make_current = true) const {

@@ -7,9 +7,7 @@
 #include "header_pictures.h"
 #include "main_window_layout.h"
 #include "outer_size.h"
-#include "pane_operations.h"
 #include "report_page.h"
-#include "shell_handlers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,12 +79,12 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
         {"超级列表框1", {9, 247, 271, 265}},
     };
     for (const Place& place : places) {
-        auto* widget = main_control<QWidget>(place.name);
+        auto* widget = control_named(place.name);
         ASSERT_NE(widget, nullptr) << place.name;
         EXPECT_EQ(widget->geometry(), place.rect) << place.name;
     }
     EXPECT_EQ(captcha_box()->maxLength(), 4);
-    auto* list = main_control<QTableWidget>("超级列表框1");
+    auto* list = window->controls().saved_list;
     EXPECT_EQ(list->columnCount(), 3);
     EXPECT_EQ(list->horizontalHeaderItem(0)->text(), utf8("快递单号"));
     EXPECT_EQ(list->columnWidth(0), 90);
@@ -158,7 +156,7 @@ TEST_F(MainWindowTest, PageRoadAddressesCarryTheNumberUnchanged) {
                   "%2Ftrade%2Fbought_item_lists.htm%3Fsprefer%3D" + c.taobao_referrer_tag +
                   "%26sid%3D3c8e1f5a9d0b6e47%26status_id%3D5");
 
-    window->menu_item("查淘宝")->trigger();
+    menu_item(*window, "查淘宝")->trigger();
     EXPECT_EQ(pane->navigations.back(), taobao_bought_items_address());
 }
 
@@ -254,7 +252,7 @@ TEST_F(MainWindowTest, QueryExplainsWhatIsMissing) {
 TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    const int saved_before = main_control<QTableWidget>("超级列表框1")->rowCount();
+    const int saved_before = window->controls().saved_list->rowCount();
     number_box()->setText(QStringLiteral("55"));
     couriers()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), couriers());
@@ -263,7 +261,7 @@ TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
     QTest::mouseClick(query_button(), Qt::LeftButton);
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(messages->messages[0].text, "请选择欲查询的快递公司！");
-    EXPECT_EQ(main_control<QTableWidget>("超级列表框1")->rowCount(), saved_before)
+    EXPECT_EQ(window->controls().saved_list->rowCount(), saved_before)
         << "nothing saved with a courier the user never chose";
 
     // The arrow keys highlight a row, and that one is the choice.
@@ -280,7 +278,7 @@ TEST_F(MainWindowTest, MenuQueryRunsWhileTheButtonIsDisabled) {
     ASSERT_FALSE(query_button()->isEnabled());
     refresh_button()->setDefault(true);
     query_button()->setDefault(false);
-    window->menu_item("查询(&C)")->trigger();
+    menu_item(*window, "查询(&C)")->trigger();
     EXPECT_TRUE(query_button()->isDefault());
     EXPECT_EQ(pane->navigations.size(), 3u);
 }
@@ -300,8 +298,8 @@ TEST_F(MainWindowTest, LayoutRuleFollowsTheOuterSize) {
     EXPECT_EQ(tiny.pane_width, -20);
     EXPECT_EQ(tiny.pane_height, -10);
 
-    auto* browser = main_control<QWidget>("互联网浏览器1");
-    auto* group = main_control<QGroupBox>("分组框2");
+    auto* browser = window->controls().pane_place;
+    auto* group = window->controls().result_frame;
     ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
     const QSize outer = outer_size(window);
     EXPECT_EQ(browser->size(), QSize(outer.width() - 320, outer.height() - 110));
@@ -315,7 +313,7 @@ TEST_F(MainWindowTest, LayoutRuleFollowsTheOuterSize) {
     EXPECT_EQ(browser->size(), QSize(maximized.width() - 320, maximized.height() - 110));
     EXPECT_EQ(group->size(), QSize(maximized.width() - 305, maximized.height() - 85));
     EXPECT_EQ(browser->pos(), QPoint(296, 24));
-    EXPECT_EQ(main_control<QWidget>("超级列表框1")->geometry(), QRect(9, 247, 271, 265));
+    EXPECT_EQ(static_cast<QWidget*>(window->controls().saved_list)->geometry(), QRect(9, 247, 271, 265));
 
     // Restoring shrinks them again.
     window->showNormal();
@@ -334,7 +332,7 @@ TEST_F(MainWindowTest, OffersMaximizeYetKeepsItsSizeOutsideIt) {
     ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
     window->resize(1000, 700);
     ASSERT_TRUE(wait_until([&] { return outer_size(window) == QSize(861, 591); }, 3000));
-    EXPECT_EQ(main_control<QWidget>("互联网浏览器1")->size(), QSize(541, 481));
+    EXPECT_EQ(window->controls().pane_place->size(), QSize(541, 481));
 }
 
 TEST_F(MainWindowTest, OnlyControlsThatTakeInputTakeTheFocus) {
@@ -348,7 +346,7 @@ TEST_F(MainWindowTest, OnlyControlsThatTakeInputTakeTheFocus) {
             continue;
         }
         SCOPED_TRACE(entry.name);
-        auto* control = main_control<QWidget>(entry.name);
+        auto* control = control_named(entry.name);
         EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
         number_box()->setFocus();
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(3, 3));
@@ -377,7 +375,7 @@ TEST_F(MainWindowTest, NumberBoxKeepsItsSelectionTheCaptchaBoxDoesNot) {
 // uses bold; the header must come out as tall as Qt's own, with and without
 // the sort picture.
 TEST_F(MainWindowTest, SavedListHeaderIsAsTallAsQtsOwn) {
-    auto* list = main_control<QTableWidget>("超级列表框1");
+    auto* list = window->controls().saved_list;
     QTableWidget plain(0, list->columnCount());
     plain.setFont(list->font());
     QStringList titles;
@@ -436,7 +434,7 @@ TEST_F(MainWindowTest, MenuBarShowsThreeEntriesAndKeepsThePopupHidden) {
     EXPECT_EQ(file, QStringList({utf8("查询(&C)"), utf8("查淘宝"), utf8("添加单号(&A)"),
                                  utf8("导出单号(&E)…"), utf8("导入单号(&I)…"), utf8("自动保存单号"),
                                  utf8("皮肤(&S)"), utf8("退出(&X)")}));
-    EXPECT_TRUE(window->menu_item("自动保存单号")->isChecked());
+    EXPECT_TRUE(menu_item(*window, "自动保存单号")->isChecked());
 }
 
 TEST_F(MainWindowTest, DefaultButtonFollowsTheFocusAndTheCaptcha) {
@@ -478,7 +476,7 @@ TEST_F(MainWindowTest, ClearLeavesTicksAndPaneAlone) {
     number_box()->setText(QStringLiteral("12"));
     captcha_box()->setText(QStringLiteral("AB"));
     const size_t navigations = pane->navigations.size();
-    QTest::mouseClick(main_control<QPushButton>("清空按钮"), Qt::LeftButton);
+    QTest::mouseClick(window->controls().clear, Qt::LeftButton);
     EXPECT_TRUE(number_box()->text().isEmpty());
     EXPECT_TRUE(captcha_box()->text().isEmpty());
     EXPECT_EQ(couriers()->item(4)->checkState(), Qt::Checked);
@@ -497,8 +495,8 @@ TEST_F(MainWindowTest, StatusTextGoesToTheSecondPart) {
 }
 
 TEST_F(MainWindowTest, PrintMenusSendTheirCommands) {
-    window->menu_item("打印预览(&V)")->trigger();
-    window->menu_item("页面设置(&U)")->trigger();
+    menu_item(*window, "打印预览(&V)")->trigger();
+    menu_item(*window, "页面设置(&U)")->trigger();
     const auto file_menu = window->menuBar()->actions()[1]->menu()->actions();
     file_menu[0]->trigger();
     EXPECT_EQ(pane->commands, (std::vector<int>{2003, 2004, 27}));
@@ -516,7 +514,7 @@ TEST_F(MainWindowTest, ShutdownDeletesOnlyTheReportPageOnClose) {
 
 TEST_F(MainWindowTest, ExitRunsTheShutdownToo) {
     write_file(run_dir->report_file(), "old page");
-    window->menu_item("退出(&X)")->trigger();
+    menu_item(*window, "退出(&X)")->trigger();
     EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));
 }
 

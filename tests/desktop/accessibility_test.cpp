@@ -35,7 +35,7 @@ TEST_F(AccessibilityTest, ControlsAreNamedByTheLabelBesideThemAndButtonsByCaptio
         {"停止按钮", "停止查询"},
     };
     for (const auto& c : cases) {
-        auto* control = main_control<QWidget>(c.control);
+        auto* control = control_named(c.control);
         ASSERT_NE(control, nullptr) << c.control;
         EXPECT_EQ(accessible_name(control).toStdString(), c.name) << c.control;
     }
@@ -71,7 +71,7 @@ TEST_F(AccessibilityTest, SavedListPopupIsANamedMenuOpenedWithoutAMouse) {
     EXPECT_TRUE(items.contains(QString::fromUtf8("全部删除"))) << items.join(u',').toStdString();
 
     // The Menu key (a keyboard context-menu request) opens it.
-    auto* list = main_control<QTableWidget>("超级列表框1");
+    auto* list = window->controls().saved_list;
     list->setFocus();
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(4, 4),
                           list->mapToGlobal(QPoint(4, 4)));

@@ -1,6 +1,7 @@
 // The About window and the help message.
 #include "about.h"
 #include "about_window.h"
+#include "window_lookup.h"
 #include "message_recorder.h"
 
 #include "config.h"
@@ -167,7 +168,7 @@ TEST_F(AboutTest, VisitHomePageOpensItAndLeavesTheWindowOpen) {
 
 TEST_F(AboutTest, HelpShowsItsMessageAndNothingElse) {
     MessageRecorder recorder;
-    show_help_message();
+    show_help_message(message_box_notices());
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].text,
               "这么简单的软件不用帮助吧……\r\n\r\n自己先摸索吧，有问题请到主页留言！");

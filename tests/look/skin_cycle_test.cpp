@@ -26,7 +26,7 @@ protected:
     }
 
     void TearDown() override {
-        window->menu_item("默认皮肤")->trigger();
+        menu_item(*window, "默认皮肤")->trigger();
         MainWindowFixture::TearDown();
     }
 
@@ -41,7 +41,7 @@ protected:
         QMenu* file = window->menuBar()->actions()[0]->menu();
         window->menuBar()->setActiveAction(file->menuAction());
         QCoreApplication::processEvents();
-        window->menu_item(item)->trigger();
+        menu_item(*window, item)->trigger();
         file->hide();
         QCoreApplication::processEvents();
     }

@@ -3,6 +3,7 @@
 // a block the engine cannot use changes nothing.
 #include "skin_blocks.h"
 #include "skin_engine.h"
+#include "notices.h"
 #include "skins.h"
 
 #include <QApplication>
@@ -22,6 +23,12 @@
 
 namespace {
 
+// The skins menu's operations, without a main window.
+kesvane::Skins& test_skins() {
+    static kesvane::Skins skins(kesvane::message_box_notices(), {});
+    return skins;
+}
+
 class SkinEngineTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ::unsetenv("KESVANE_SKIN_LIBRARY"); }
@@ -39,7 +46,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    void TearDown() override { kesvane::choose_default_skin(); }
+    void TearDown() override { test_skins().choose_default(); }
 
     static QImage look_of(QWidget* widget) {
         QCoreApplication::processEvents();
@@ -62,7 +69,7 @@ TEST_F(SkinEngineTest, SkinsRestyleEveryWindowAndDetachBringsBackTheLookExactly)
     const QImage plain_box_look = look_of(&plain_box);
     plain_box.hide();
 
-    kesvane::choose_skin_blocks();
+    test_skins().choose_blocks();
     const QImage blocks = look();
     EXPECT_NE(blocks, plain);
     EXPECT_NE(button_pixel(), plain_button);
@@ -73,13 +80,13 @@ TEST_F(SkinEngineTest, SkinsRestyleEveryWindowAndDetachBringsBackTheLookExactly)
     skinned_box.hide();
 
     // Straight to the other skin, no detach between.
-    kesvane::choose_skin_red_china();
+    test_skins().choose_red_china();
     const QImage red = look();
     EXPECT_NE(red, plain);
     EXPECT_NE(red, blocks);
     EXPECT_NE(button_pixel(), plain_button);
 
-    kesvane::choose_default_skin();
+    test_skins().choose_default();
     EXPECT_EQ(look(), plain);
     EXPECT_EQ(button_pixel(), plain_button);
     EXPECT_EQ(QApplication::style(), plain_style); // the very same style object
@@ -87,11 +94,11 @@ TEST_F(SkinEngineTest, SkinsRestyleEveryWindowAndDetachBringsBackTheLookExactly)
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
 
     // A detach with no skin on changes nothing; a skin can be put on again.
-    kesvane::choose_default_skin();
+    test_skins().choose_default();
     EXPECT_EQ(look(), plain);
-    kesvane::choose_skin_blocks();
+    test_skins().choose_blocks();
     EXPECT_EQ(look(), blocks);
-    kesvane::choose_default_skin();
+    test_skins().choose_default();
     EXPECT_EQ(look(), plain);
 }
 
@@ -100,9 +107,9 @@ TEST_F(SkinEngineTest, TheHostsOwnStyleSheetComesBackAfterDetach) {
     qApp->setStyleSheet(host_sheet);
     const QImage hosted = look();
 
-    kesvane::choose_skin_red_china();
+    test_skins().choose_red_china();
     EXPECT_NE(look(), hosted);
-    kesvane::choose_default_skin();
+    test_skins().choose_default();
     EXPECT_EQ(qApp->styleSheet(), host_sheet);
     EXPECT_EQ(look(), hosted);
     qApp->setStyleSheet(QString());
@@ -148,7 +155,7 @@ TEST_F(SkinEngineTest, ABlockTheEngineCannotUseLeavesTheLookUnchanged) {
     const std::vector<BadBlock> blocks = bad_blocks();
     for (const bool skinned : {false, true}) {
         if (skinned) {
-            kesvane::choose_skin_blocks();
+            test_skins().choose_blocks();
         }
         const QImage before = look();
         QStyle* style = QApplication::style();
@@ -170,7 +177,7 @@ TEST_F(SkinEngineTest, ABlockTheEngineCannotUseLeavesTheLookUnchanged) {
 TEST_F(SkinEngineTest, ACallFromAnotherThreadChangesNothing) {
     // Both entry points are bound here first, so that the loader is not
     // raced from two threads.
-    kesvane::choose_default_skin();
+    test_skins().choose_default();
     EXPECT_LT(kesvane::skivra_attach_res(nullptr, 0, "", 0, 0, 0), 0);
     const QImage before = look();
     std::int32_t attached = 0;

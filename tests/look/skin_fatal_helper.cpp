@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "recording_pane.h"
 #include "temp_run_dir.h"
+#include "window_lookup.h"
 
 #include "gbk_codec.h"
 
@@ -24,9 +25,9 @@ int main(int argc, char** argv) {
     });
     kesvane::testing::TempRunDir run_dir;
     auto* window = new kesvane::MainWindow(std::make_unique<kesvane::testing::RecordingPane>());
-    window->menu_item("帮助文件(&H)")->trigger();
+    kesvane::testing::menu_item(*window, "帮助文件(&H)")->trigger();
     for (int i = 1; i < argc; ++i) {
-        QAction* item = window->menu_item(argv[i]);
+        QAction* item = kesvane::testing::menu_item(*window, argv[i]);
         if (item == nullptr) {
             std::printf("no item %s\n", argv[i]);
             return 2;

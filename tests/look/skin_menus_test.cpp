@@ -69,7 +69,7 @@ protected:
     static void SetUpTestSuite() { ::setenv("KESVANE_SKIN_LIBRARY", KESVANE_RECORDING_ENGINE, 1); }
 
     void choose(const char* item) {
-        QAction* action = window->menu_item(item);
+        QAction* action = menu_item(*window, item);
         ASSERT_NE(action, nullptr) << item;
         EXPECT_FALSE(action->isCheckable()) << item;
         action->trigger();

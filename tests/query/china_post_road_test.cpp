@@ -3,7 +3,7 @@
 #include "browser_window_test.h"
 #include "captcha.h"
 #include "captcha_picture.h"
-#include "china_post.h"
+#include "query_desk.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "gui_exchange.h"
@@ -121,11 +121,11 @@ protected:
         sites.clear_requests();
     }
 
-    QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
-    QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
-    QLabel* picture() const { return main_control<QLabel>("验证码图片"); }
-    QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
-    QPushButton* refresh_button() const { return main_control<QPushButton>("刷新验证码"); }
+    QLineEdit* number_box() const { return window->controls().number; }
+    QLineEdit* captcha_box() const { return window->controls().captcha; }
+    QLabel* picture() const { return window->controls().captcha_picture; }
+    QListWidget* couriers() const { return window->controls().couriers; }
+    QPushButton* refresh_button() const { return window->controls().refresh_captcha; }
 
     void tick(int index) const {
         couriers()->item(index)->setCheckState(Qt::Checked);

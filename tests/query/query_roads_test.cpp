@@ -3,6 +3,7 @@
 // nothing, and a China Post post never holds the program. The real browser
 // pane, the main window, the stand-in sites and scripted servers.
 #include "browser_window_test.h"
+#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "gui_exchange.h"
@@ -61,9 +62,9 @@ protected:
         BrowserWindowTest::TearDown();
     }
 
-    QLineEdit* number_box() const { return main_control<QLineEdit>("单号"); }
-    QLineEdit* captcha_box() const { return main_control<QLineEdit>("验证码输入"); }
-    QListWidget* couriers() const { return main_control<QListWidget>("选择列表框1"); }
+    QLineEdit* number_box() const { return window->controls().number; }
+    QLineEdit* captcha_box() const { return window->controls().captcha; }
+    QListWidget* couriers() const { return window->controls().couriers; }
     // Waits until the page of the query just started has loaded.
     bool wait_for_page(int loads_before, const QString& scheme) const {
         return wait_until(
@@ -81,11 +82,11 @@ protected:
     void type_number(const char* utf8) const { number_box()->setText(QString::fromUtf8(utf8)); }
 
     void press_query() const { QTest::mouseClick(query_button(), Qt::LeftButton); }
-    void menu_query() const { window->menu_item("查询(&C)")->trigger(); }
+    void menu_query() const { menu_item(*window, "查询(&C)")->trigger(); }
 
     // A fresh China Post captcha, typed into its box.
     void type_captcha() {
-        QTest::mouseClick(main_control<QPushButton>("刷新验证码"), Qt::LeftButton);
+        QTest::mouseClick(window->controls().refresh_captcha, Qt::LeftButton);
         captcha_box()->setText(QString::fromStdString(sites.last_captcha_code()));
     }
 
@@ -155,7 +156,7 @@ TEST_F(QueryRoadsTest, StopThatEndsAnUpdateCheckStillDropsTheEarlierQuery) {
 
     // The update check takes worker_slot; Stop ends it, not the query.
     start_update_check();
-    QTest::mouseClick(main_control<QPushButton>("停止按钮"), Qt::LeftButton);
+    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     sites.set_api_delay(0);
     type_number("ZTO2012031501");
     const int before = loads;

@@ -1,5 +1,5 @@
 // The update check against the stand-in publisher site, and the home page.
-#include "api_road.h"
+#include "query_desk.h"
 #include "config.h"
 #include "main_window_fixture.h"
 #include "standin_sites.h"
@@ -132,7 +132,7 @@ TEST_F(UpdateCheckTest, OkOnTheUpdateBoxOpensTheHomePage) {
 }
 
 TEST_F(UpdateCheckTest, HomePageMenuItemOpensTheHomePage) {
-    window->menu_item("访问主页(&V)")->trigger();
+    menu_item(*window, "访问主页(&V)")->trigger();
     ASSERT_EQ(catcher.opened.size(), 1u);
     EXPECT_EQ(catcher.opened[0].toString(), QString::fromStdString(sites.base_url()));
 }
@@ -142,10 +142,10 @@ TEST_F(UpdateCheckTest, StopBeforeTheAnswerShowsNoBox) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     point_publisher_at(silent.serverPort());
-    window->menu_item("检查更新(&U)")->trigger();
+    menu_item(*window, "检查更新(&U)")->trigger();
     ASSERT_TRUE(silent.waitForNewConnection(5000));
     QTcpSocket* connection = silent.nextPendingConnection();
-    stop_query();
+    window->query_desk().stop_query();
     // The answer that comes after Stop is not looked at.
     connection->write("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n1.3");
     connection->flush();
@@ -171,7 +171,7 @@ TEST_F(UpdateCheckTest, RealBoxLeavesTheMainWindowWorking) {
     EXPECT_EQ(number_box()->text(), QStringLiteral("123"));
 
     // Stop ends checks still waiting for the site; this one has answered.
-    stop_query();
+    window->query_desk().stop_query();
     QTest::qWait(100);
     ASSERT_EQ(open_box(), box);
 

@@ -1,7 +1,7 @@
 // Deleting one saved number and clearing them all.
 #include "saved_fixture.h"
 
-#include "delete_clear.h"
+#include "saved_numbers.h"
 #include "record_store.h"
 
 #include "gbk_codec.h"
@@ -17,7 +17,7 @@ using DeleteClearTest = SavedListFixture;
 TEST_F(DeleteClearTest, DeletingTheMiddleRowKeepsTheOthersInOrder) {
     store({{"1", "中通", "a"}, {"2", "EMS", "b"}, {"3", "申通", "c"}});
     click_row(1);
-    window->menu_item("删除单号")->trigger();
+    menu_item(*window, "删除单号")->trigger();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[0].text, "您确认删除单号吗？");
     EXPECT_EQ(messages->messages[0].title, "删除提示");
@@ -51,7 +51,7 @@ TEST_F(DeleteClearTest, CancelAtEitherQuestionChangesNothing) {
         click_row(0);
         messages->messages.clear();
         messages->answer_next(false);
-        window->menu_item(c.item)->trigger();
+        menu_item(*window, c.item)->trigger();
         ASSERT_EQ(messages->messages.size(), 1u) << c.item;
         EXPECT_EQ(messages->messages[0].text, c.question);
         EXPECT_EQ(store_bytes(), bytes) << c.item;
@@ -65,7 +65,7 @@ TEST_F(DeleteClearTest, ClearingRemovesEveryRecordAndReportsSuccessEvenWhenEmpty
     for (int count : {3, 0}) {
         store(numbered(count));
         messages->messages.clear();
-        window->menu_item("全部删除")->trigger();
+        menu_item(*window, "全部删除")->trigger();
         ASSERT_EQ(messages->messages.size(), 2u) << count;
         EXPECT_EQ(messages->messages[1].text, "已全部删除！");
         EXPECT_EQ(messages->messages[1].title, "删除成功");
@@ -79,7 +79,7 @@ TEST_F(DeleteClearTest, AStoreThatCannotBeOpenedGivesTheFailureMessages) {
     store(numbered(2));
     click_row(0);
     write_file(run_dir->store_file(), "garbage");
-    delete_saved_number();
+    window->saved_numbers().delete_selected();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
@@ -87,7 +87,7 @@ TEST_F(DeleteClearTest, AStoreThatCannotBeOpenedGivesTheFailureMessages) {
     EXPECT_EQ(list()->rowCount(), 2); // not rebuilt
 
     messages->messages.clear();
-    clear_saved_numbers();
+    window->saved_numbers().clear_all();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "全部删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
@@ -100,7 +100,7 @@ TEST_F(DeleteClearTest, ARowTheStoreNoLongerHoldsIsNotDeletedInItsPlace) {
     click_row(1);
     // Another program removed record 2 since the list was filled.
     write_store(run_dir->store_file(), {{"1", "中通", ""}, {"3", "中通", ""}});
-    delete_saved_number();
+    window->saved_numbers().delete_selected();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "删除失败！");
     EXPECT_EQ(stored(), (std::vector<Saved>{{"1", "中通", ""}, {"3", "中通", ""}}));

@@ -2,7 +2,7 @@
 // program's own steps after the file dialog, on real store files.
 #include "saved_fixture.h"
 
-#include "export_import.h"
+#include "saved_numbers.h"
 
 #include "gbk_codec.h"
 
@@ -32,7 +32,7 @@ const std::vector<Saved> kTricky = {
 TEST_F(ExportImportTest, ExportThenImportIntoAnEmptyStoreGivesTheSameRecords) {
     store(kTricky);
     const QString csv = file("kesvane-20261212.csv");
-    ASSERT_TRUE(export_saved_numbers_to(csv));
+    ASSERT_TRUE(window->saved_numbers().export_to(csv));
     EXPECT_EQ(last_message().text, "导出成功！共导出 4 个单号。");
     EXPECT_EQ(last_message().flags, 64);
     const std::string bytes = read_file(csv.toStdString());
@@ -41,7 +41,7 @@ TEST_F(ExportImportTest, ExportThenImportIntoAnEmptyStoreGivesTheSameRecords) {
 
     store({});
     messages->messages.clear();
-    ASSERT_TRUE(import_saved_numbers_from(csv));
+    ASSERT_TRUE(window->saved_numbers().import_from(csv));
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[0].text, "将添加 4 个单号，跳过 0 个。是否继续？");
     EXPECT_EQ(messages->messages[0].title, "导入单号");
@@ -59,18 +59,18 @@ TEST_F(ExportImportTest, ImportAppendsNewRowsAfterTheSavedOnesAndCancelKeepsTheS
 
     const std::string before = store_bytes();
     messages->answer_next(false);
-    EXPECT_FALSE(import_saved_numbers_from(csv));
+    EXPECT_FALSE(window->saved_numbers().import_from(csv));
     EXPECT_EQ(last_message().text, "将添加 2 个单号，跳过 2 个。是否继续？");
     EXPECT_EQ(store_bytes(), before);
 
-    EXPECT_TRUE(import_saved_numbers_from(csv));
+    EXPECT_TRUE(window->saved_numbers().import_from(csv));
     const std::vector<Saved> expected = {
         {"ZT1", "中通", "旧"}, {"ZT1", "申通", "新"}, {"YT2", "圆通", ""}};
     EXPECT_EQ(stored(), expected);
     EXPECT_EQ(shown(), expected);
 
     messages->messages.clear();
-    EXPECT_FALSE(import_saved_numbers_from(csv));
+    EXPECT_FALSE(window->saved_numbers().import_from(csv));
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(last_message().text, "没有可以导入的新单号（跳过 4 个）。");
 }
@@ -93,7 +93,7 @@ TEST_F(ExportImportTest, AMalformedFileImportsNothingAndNamesItsLine) {
     for (const auto& c : cases) {
         write_file(csv.toStdString(), c.bytes);
         messages->messages.clear();
-        EXPECT_FALSE(import_saved_numbers_from(csv));
+        EXPECT_FALSE(window->saved_numbers().import_from(csv));
         ASSERT_EQ(messages->messages.size(), 1u);
         EXPECT_EQ(last_message().text, c.message);
         EXPECT_EQ(last_message().flags, 48);
@@ -113,7 +113,7 @@ TEST_F(ExportImportTest, AFailedExportLeavesTheOlderFileWhole) {
     rlimit capped = saved_limit;
     capped.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &capped);
-    const bool exported = export_saved_numbers_to(csv);
+    const bool exported = window->saved_numbers().export_to(csv);
     setrlimit(RLIMIT_FSIZE, &saved_limit);
 
     EXPECT_FALSE(exported);

@@ -2,11 +2,10 @@
 // editing and their messages.
 #include "saved_fixture.h"
 
-#include "edit_windows.h"
+#include "saved_numbers.h"
 #include "form.h"
 #include "outer_size.h"
 #include "record_store.h"
-#include "saved_list.h"
 
 #include "gbk_codec.h"
 #include "qt_text.h"
@@ -54,7 +53,7 @@ TEST_F(NumberWindowTest, AddWindowIsLaidOutAsDesigned) {
     bool checked = false;
     answer_modal_window([&](QDialog* add) {
         checked = true;
-        EXPECT_EQ(add, open_number_window());
+        EXPECT_EQ(add, window->saved_numbers().open_number_window());
         EXPECT_EQ(add->windowTitle(), utf8("添加快递单号"));
         EXPECT_EQ(outer_size(add), QSize(277, 166)); // frame included
         EXPECT_EQ(add->minimumSize(), add->maximumSize());
@@ -126,9 +125,9 @@ TEST_F(NumberWindowTest, AddWindowIsLaidOutAsDesigned) {
 
         QTest::keyClick(add, Qt::Key_Escape);
     });
-    window->menu_item("添加单号(&A)")->trigger();
+    menu_item(*window, "添加单号(&A)")->trigger();
     EXPECT_TRUE(checked);
-    EXPECT_EQ(open_number_window(), nullptr);
+    EXPECT_EQ(window->saved_numbers().open_number_window(), nullptr);
     EXPECT_TRUE(stored().empty());
 }
 
@@ -152,7 +151,7 @@ TEST_F(NumberWindowTest, NumberBoxTakesAtMostTwentyGbkBytesTypedOrPasted) {
         EXPECT_EQ(number->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
         add->reject();
     });
-    open_add_window();
+    window->saved_numbers().open_add_window();
 }
 
 TEST_F(NumberWindowTest, AddingKeepsTheWindowOpenForTheNextNumber) {
@@ -185,7 +184,7 @@ TEST_F(NumberWindowTest, AddingKeepsTheWindowOpenForTheNextNumber) {
         EXPECT_EQ(QApplication::focusWidget(), number_of(add));
         button_of(add, "取消单号保存")->click();
     });
-    open_add_window();
+    window->saved_numbers().open_add_window();
     EXPECT_EQ(texts_of(messages->messages),
               (std::vector<std::string>{"添加成功！", "添加成功！", "添加成功！", "请输入单号！"}));
     EXPECT_EQ(messages->messages[0].title, "添加成功");
@@ -204,7 +203,7 @@ TEST_F(NumberWindowTest, AddingToAStoreThatCannotBeOpenedFails) {
         EXPECT_TRUE(number_of(add)->text().isEmpty());
         add->reject();
     });
-    open_add_window();
+    window->saved_numbers().open_add_window();
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(messages->messages[0].text, "添加失败！");
     EXPECT_EQ(messages->messages[0].title, "添加失败");
@@ -215,12 +214,12 @@ TEST_F(NumberWindowTest, AddingToAStoreThatCannotBeOpenedFails) {
 
 TEST_F(NumberWindowTest, EditingWithoutASelectedRowOnlyTellsTheUser) {
     store(numbered(2));
-    window->menu_item("编辑单号")->trigger();
+    menu_item(*window, "编辑单号")->trigger();
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(messages->messages[0].text, "请选择想要编辑的单号");
     EXPECT_EQ(messages->messages[0].title, "提示");
     EXPECT_EQ(messages->messages[0].flags, 48);
-    EXPECT_EQ(open_number_window(), nullptr);
+    EXPECT_EQ(window->saved_numbers().open_number_window(), nullptr);
 }
 
 TEST_F(NumberWindowTest, DoubleClickEditsTheRowsOwnRecord) {
@@ -248,7 +247,7 @@ TEST_F(NumberWindowTest, DoubleClickEditsTheRowsOwnRecord) {
     EXPECT_EQ(messages->messages[0].text, "编辑成功！");
     EXPECT_EQ(messages->messages[0].title, "编辑成功");
     EXPECT_EQ(messages->messages[0].flags, 64);
-    EXPECT_EQ(open_number_window(), nullptr);
+    EXPECT_EQ(window->saved_numbers().open_number_window(), nullptr);
 }
 
 TEST_F(NumberWindowTest, DoubleClickBelowTheRowsOnlyTellsTheUser) {
@@ -277,7 +276,7 @@ TEST_F(NumberWindowTest, EditWindowPicksTheCourierByItsBeginning) {
             number_of(edit)->clear();
             button_of(edit, "编辑按钮")->click();
         });
-        open_edit_window();
+        window->saved_numbers().open_edit_window();
         EXPECT_EQ(stored(), (std::vector<Saved>{{"", c.shown, ""}})) << c.stored;
         EXPECT_EQ(texts_of(messages->messages), std::vector<std::string>{"编辑成功！"});
     }
@@ -294,7 +293,7 @@ TEST_F(NumberWindowTest, EditingAStoreThatCannotBeOpenedFailsAndKeepsTheWindow) 
         button_of(edit, "编辑按钮")->click();
         button_of(edit, "取消单号保存")->click();
     });
-    open_edit_window();
+    window->saved_numbers().open_edit_window();
     EXPECT_EQ(texts_of(messages->messages), (std::vector<std::string>{"编辑失败！", "编辑失败！"}));
     EXPECT_EQ(messages->messages[0].title, "编辑失败");
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
@@ -313,11 +312,11 @@ TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacte
     ASSERT_TRUE(append_blank());
     ASSERT_TRUE(modify_record(number, gbk("EMS"), note));
     close_store();
-    reload_saved_list();
+    window->saved_numbers().reload();
     const std::string before = store_bytes();
     click_row(1);
     answer_modal_window([&](QDialog* edit) { button_of(edit, "编辑按钮")->click(); });
-    window->menu_item("编辑单号")->trigger();
+    menu_item(*window, "编辑单号")->trigger();
     EXPECT_EQ(store_bytes(), before) << "the unchanged fields keep their bytes";
 
     // A changed note is written as typed; the untouched number stays.
@@ -326,7 +325,7 @@ TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacte
         note_of(edit)->setPlainText(QStringLiteral("new"));
         button_of(edit, "编辑按钮")->click();
     });
-    window->menu_item("编辑单号")->trigger();
+    menu_item(*window, "编辑单号")->trigger();
     ASSERT_TRUE(open_store(run_dir->store_file()));
     go_to_record(2);
     EXPECT_EQ(read_field(gbk("单号")), number);
@@ -342,7 +341,7 @@ TEST_F(NumberWindowTest, ClosingTheEditWindowChangesNothing) {
         number_of(edit)->setText(QStringLiteral("changed"));
         QTest::keyClick(edit, Qt::Key_Escape);
     });
-    window->menu_item("编辑单号")->trigger();
+    menu_item(*window, "编辑单号")->trigger();
     EXPECT_EQ(store_bytes(), bytes);
     EXPECT_EQ(shown(), numbered(3));
 }

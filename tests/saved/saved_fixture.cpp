@@ -1,8 +1,8 @@
 #include "saved_fixture.h"
 
-#include "dispatch.h"
+#include "query_desk.h"
+#include "saved_numbers.h"
 #include "record_store.h"
-#include "saved_list.h"
 #include "saved_rows.h"
 
 #include "gbk_codec.h"
@@ -85,7 +85,7 @@ void answer_modal_window(std::function<void(QDialog*)> act) {
 
 void SavedListFixture::store(const std::vector<Saved>& records) const {
     write_store(run_dir->store_file(), records);
-    reload_saved_list();
+    window->saved_numbers().reload();
 }
 
 std::vector<Saved> rows_of(QTableWidget* list) {
@@ -120,7 +120,7 @@ void SavedListFixture::query(const char* typed, int current) {
     couriers()->item(2)->setCheckState(Qt::Checked);
     couriers()->setCurrentRow(current);
     number_box()->setText(QString::fromUtf8(typed));
-    run_query();
+    window->query_desk().run_query();
 }
 
 void SavedListFixture::click_row(int row) const {

@@ -37,7 +37,7 @@ void answer_modal_window(std::function<void(QDialog*)> act);
 
 class SavedListFixture : public MainWindowFixture {
 protected:
-    QTableWidget* list() const { return main_control<QTableWidget>("超级列表框1"); }
+    QTableWidget* list() const { return window->controls().saved_list; }
 
     // Writes the store and shows it in the list.
     void store(const std::vector<Saved>& records) const;

@@ -2,7 +2,7 @@
 // automatic-save switch and the automatic save of a query.
 #include "saved_fixture.h"
 
-#include "saved_list.h"
+#include "saved_numbers.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -27,7 +27,7 @@ TEST(SavedListStartUpTest, ShowsTheStoreInStoreOrder) {
     const std::string bytes = read_file(run_dir.store_file());
     {
         MainWindow window(std::make_unique<RecordingPane>());
-        auto* list = main_control<QTableWidget>("超级列表框1");
+        auto* list = window.controls().saved_list;
         EXPECT_EQ(rows_of(list), records);
         EXPECT_EQ(list->selectionModel()->selectedRows().size(), 0);
     }
@@ -112,16 +112,16 @@ TEST_F(SavedListTest, TheDeleteKeyAsksAndOtherKeysDoNothing) {
 }
 
 TEST_F(SavedListTest, AutoSaveItemTogglesItsMark) {
-    QAction* item = window->menu_item("自动保存单号");
+    QAction* item = menu_item(*window, "自动保存单号");
     ASSERT_TRUE(item->isChecked());
-    EXPECT_TRUE(auto_save_enabled());
+    EXPECT_TRUE(window->saved_numbers().auto_save_enabled());
     item->trigger();
     EXPECT_FALSE(item->isChecked());
-    EXPECT_FALSE(auto_save_enabled());
+    EXPECT_FALSE(window->saved_numbers().auto_save_enabled());
     item->trigger();
     EXPECT_TRUE(item->isChecked());
-    toggle_auto_save();
-    EXPECT_FALSE(auto_save_enabled());
+    window->saved_numbers().toggle_auto_save();
+    EXPECT_FALSE(window->saved_numbers().auto_save_enabled());
 }
 
 TEST_F(SavedListTest, AutoSaveMatchesSavedNumbersByTheirBeginning) {
@@ -159,7 +159,7 @@ TEST_F(SavedListTest, AutoSaveStoresTheCurrentItemNotTheTickedOne) {
 }
 
 TEST_F(SavedListTest, NothingIsSavedWhileAutoSaveIsOff) {
-    toggle_auto_save();
+    window->saved_numbers().toggle_auto_save();
     query("OFF1");
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(list()->rowCount(), 0);

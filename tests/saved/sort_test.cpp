@@ -3,9 +3,8 @@
 #include "saved_fixture.h"
 
 #include "header_pictures.h"
-#include "saved_list.h"
+#include "saved_numbers.h"
 #include "saved_rows.h"
-#include "sort_drag.h"
 
 #include "gbk_codec.h"
 #include "record_store.h"
@@ -115,9 +114,9 @@ TEST_F(SortTestWithHeader, ClicksAlternateTheDirectionAndMoveThePicture) {
 
 TEST_F(SortTest, ColumnZeroThenOneSortsOneDescending) {
     store({{"A", "b", "1"}, {"C", "a", "2"}, {"B", "c", "3"}});
-    sort_by_column(0);
+    window->saved_numbers().sort_by_column(0);
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"A", "B", "C"}));
-    sort_by_column(1);
+    window->saved_numbers().sort_by_column(1);
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"B", "A", "C"}));
     expect_picture(header_image(list(), 1), kDownward);
     EXPECT_TRUE(header_image(list(), 0).isNull());
@@ -127,14 +126,14 @@ TEST_F(SortTest, ColumnZeroThenOneSortsOneDescending) {
 
 TEST_F(SortTest, AClickOnAnEmptyListOnlyFlipsTheDirection) {
     const std::string bytes = store_bytes();
-    sort_by_column(1);
+    window->saved_numbers().sort_by_column(1);
     for (int column = 0; column < 3; ++column) {
         EXPECT_TRUE(header_image(list(), column).isNull());
     }
     EXPECT_EQ(store_bytes(), bytes);
 
     store(numbered(3));
-    sort_by_column(0);
+    window->saved_numbers().sort_by_column(0);
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"3", "2", "1"}));
     expect_picture(header_image(list(), 0), kDownward);
 }
@@ -149,7 +148,7 @@ TEST_F(SortTest, CouriersSortInPinyinOrderUnderAChineseLocale) {
            {"5", "鑫飞鸿", ""},
            {"6", "EMS", ""},
            {"7", "1号", ""}});
-    sort_by_column(1);
+    window->saved_numbers().sort_by_column(1);
     QLocale::setDefault(before);
     const std::vector<Saved> expected = {{"7", "1号", ""},    {"6", "EMS", ""},  {"3", "申通", ""},
                                          {"5", "鑫飞鸿", ""}, {"4", "亚风", ""}, {"2", "圆通", ""},
@@ -160,13 +159,13 @@ TEST_F(SortTest, CouriersSortInPinyinOrderUnderAChineseLocale) {
 
 TEST_F(SortTest, TheSortedOrderSurvivesARestart) {
     store({{"b", "中通", ""}, {"c", "中通", ""}, {"a", "中通", ""}});
-    sort_by_column(0);
+    window->saved_numbers().sort_by_column(0);
     delete window;
     window = new MainWindow(std::make_unique<RecordingPane>());
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"a", "b", "c"}));
     // A new run starts ascending again, with no picture.
     EXPECT_TRUE(header_image(list(), 0).isNull());
-    sort_by_column(0);
+    window->saved_numbers().sort_by_column(0);
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -180,14 +179,14 @@ TEST_F(SortTest, TheRewriteKeepsTheStoredBytesAndRecordsTheListDoesNotShow) {
         ASSERT_TRUE(write_field(gbk("单号"), number));
     }
     close_store();
-    reload_saved_list();
+    window->saved_numbers().reload();
     // Another program adds a record after the list was filled.
     ASSERT_TRUE(open_store(run_dir->store_file()));
     ASSERT_TRUE(append_blank());
     ASSERT_TRUE(write_field(gbk("单号"), "0-late"));
     close_store();
 
-    sort_by_column(0);
+    window->saved_numbers().sort_by_column(0);
     close_store();
     ASSERT_TRUE(open_store(run_dir->store_file()));
     ASSERT_EQ(count_records(), 3);
@@ -217,7 +216,7 @@ TEST_F(SortTest, CellsOutOfViewCatchUpAndRowsComingIntoViewShowTheirTexts) {
     store(numbered(300));
     ASSERT_TRUE(wait_until(all_cells_right));
 
-    sort_by_column(0); // "1", "10", "100", "101", ...
+    window->saved_numbers().sort_by_column(0); // "1", "10", "100", "101", ...
     EXPECT_EQ(cell(0), "1");
     EXPECT_EQ(cell(1), "10");
 

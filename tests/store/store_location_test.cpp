@@ -120,7 +120,7 @@ TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
         set_run_directory(program);
         const StoreStartup startup = prepare_store();
         // Read, not written: the number is there and every write fails.
-        const bool opened = open_store(startup.path);
+        const bool opened = open_store(startup.path).ok();
         const bool read = go_first() && read_field(gbk("单号")) == "SAVED";
         const bool refused = !append_blank() && !write_field(gbk("单号"), "X") &&
                              !modify_record("X", "Y", "Z") && !clear_store();

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "wait.h"
 #include "web_engine_pane.h"
+#include "window_lookup.h"
 
 #include <QPushButton>
 
@@ -30,7 +31,11 @@ void BrowserWindowTest::open_window() {
 }
 
 QPushButton* BrowserWindowTest::query_button() const {
-    return main_control<QPushButton>("快递查询");
+    return window->controls().query;
+}
+
+void BrowserWindowTest::start_update_check() const {
+    menu_item(*window, "检查更新(&U)")->trigger();
 }
 
 bool BrowserWindowTest::wait_for_load(int timeout_ms) const {

@@ -30,6 +30,8 @@ protected:
     void open_window();
 
     QPushButton* query_button() const;
+    // Menu "检查更新(&U)".
+    void start_update_check() const;
     // Query comes back once a page has loaded (or failed).
     bool wait_for_load(int timeout_ms = 15000) const;
     std::string report_bytes() const;

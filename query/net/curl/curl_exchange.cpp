@@ -53,7 +53,16 @@ struct HopResult {
     ExchangeOutcome outcome = ExchangeOutcome::failed;
     long status = 0;
     std::string location;
+    Failure failure{FailureKind::exchange, {}, 0};
 };
+
+Failure curl_failure(CURLcode code, const char* details) {
+    std::string text = curl_easy_strerror(code);
+    if (details != nullptr && details[0] != '\0') {
+        text += std::string(": ") + details;
+    }
+    return {FailureKind::exchange, std::move(text), static_cast<int>(code)};
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto* hop = static_cast<HopState*>(user);
@@ -174,10 +183,14 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
     EasyHandle easy = new_shared_easy_handle();
     MultiHandle multi(curl_multi_init());
     if (!easy || !multi) {
+        result.failure = curl_failure(CURLE_FAILED_INIT, nullptr);
         return result;
     }
     set_options(easy.get(), request, hop, control, headers.get(), state);
+    char details[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy.get(), CURLOPT_ERRORBUFFER, details);
     if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
+        result.failure = curl_failure(CURLE_FAILED_INIT, "curl_multi_add_handle");
         return result;
     }
     struct Detach {
@@ -190,6 +203,7 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
     while (true) {
         int running = 0;
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result.failure = curl_failure(CURLE_FAILED_INIT, "curl_multi_perform");
             return result;
         }
         if (running == 0) {
@@ -208,7 +222,11 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
         }
         if ((state.connected && now - state.last_progress > control.stall_timeout) ||
             now >= deadline) {
-            return result; // ends with what has arrived
+            // Ends with what has arrived.
+            result.failure = curl_failure(CURLE_OPERATION_TIMEDOUT, now >= deadline
+                                                                         ? "the deadline passed"
+                                                                         : "no progress");
+            return result;
         }
         curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(poll_interval.count()), nullptr);
     }
@@ -222,9 +240,13 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
     }
     if (state.over_limit) {
         result.outcome = ExchangeOutcome::cut_at_bound;
+        result.failure = {FailureKind::exchange,
+                          "reply body over " + std::to_string(control.max_body_bytes) + " bytes",
+                          0};
         return result;
     }
     if (code != CURLE_OK) {
+        result.failure = curl_failure(code, details);
         return result;
     }
     result.outcome = ExchangeOutcome::complete;
@@ -259,7 +281,9 @@ HttpReply perform_curl_exchange(const HttpRequest& request, const RequestControl
         if (result.outcome == ExchangeOutcome::complete && is_followed_redirect(result.status) &&
             !result.location.empty()) {
             if (redirects == max_redirects) {
-                return HttpReply{};
+                HttpReply reply;
+                reply.failure = curl_failure(CURLE_TOO_MANY_REDIRECTS, nullptr);
+                return reply;
             }
             hop.url = result.location;
             // Browsers turn a redirected form post into a GET; 307 and 308
@@ -271,7 +295,8 @@ HttpReply perform_curl_exchange(const HttpRequest& request, const RequestControl
             }
             continue;
         }
-        return HttpReply{result.outcome, std::move(state.body), state.headers.take()};
+        return HttpReply{result.outcome, std::move(state.body), state.headers.take(),
+                         result.failure};
     }
 }
 

@@ -3,6 +3,8 @@
 // variables.
 #pragma once
 
+#include "outcome.h"
+
 #include <map>
 #include <span>
 #include <string>
@@ -17,9 +19,10 @@ std::string settings_file_path();
 struct SettingsFile {
     // The known names the file sets, with their values.
     std::map<std::string, std::string> values;
-    // One line each, naming the file and, where there is one, the line:
-    // what could not be read and what was left out.
-    std::vector<std::string> problems;
+    // What could not be read and what was left out: the kind (read for the
+    // file, parse for a line), in `detail` one line naming the file and,
+    // where there is one, the line, and the line's number in `code`.
+    std::vector<Failure> problems;
 };
 
 // Reads `path`; a missing file gives nothing and no problem. Only the names

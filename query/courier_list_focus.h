@@ -2,7 +2,9 @@
 // gets the focus from the keyboard makes its first row current; for the
 // courier list that would be 中通 without any highlight, and a query would
 // then take it for the user's choice. Only a row the user highlights (a
-// click or the arrow keys) becomes current.
+// click or the arrow keys) becomes current. A click on an item's check box
+// makes it the current item too, as on the check lists the program was
+// designed for.
 #pragma once
 
 #include <QObject>

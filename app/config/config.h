@@ -4,8 +4,11 @@
 // and the offline demo point the program at the stand-in sites on 127.0.0.1.
 #pragma once
 
+#include "outcome.h"
+
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kesvane {
 
@@ -44,6 +47,10 @@ std::span<const ConfigValueSpec> config_value_specs();
 // The values in force; read from the environment and the settings file on
 // first use. Problems with the file are told on standard error.
 const Config& config();
+
+// What the last reading of the settings file could not use; the same as
+// told on standard error.
+std::vector<Failure> config_problems();
 
 // Reads the environment and the settings file again (tests change them
 // between cases).

@@ -173,12 +173,28 @@ void fit_text_to_width(QLabel* label) {
     }
 }
 
-void build_form(QWidget* client, std::span<const ControlSpec> controls) {
+QWidget* FormControls::find(std::string_view name) const {
+    for (const auto& [made_name, widget] : made_) {
+        if (made_name == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void FormControls::missing(std::string_view name) {
+    qFatal("kesvane: the window has no control \"%.*s\" of the type asked for",
+           static_cast<int>(name.size()), name.data());
+}
+
+FormControls build_form(QWidget* client, std::span<const ControlSpec> controls) {
+    FormControls made;
     QWidget* previous_tab_stop = nullptr;
     std::vector<QWidget*> group_boxes;
     for (const ControlSpec& entry : controls) {
         QWidget* widget = make_control(entry, client);
         widget->setObjectName(QString::fromUtf8(entry.name));
+        made.add(entry.name, widget);
         widget->setGeometry(entry.left, entry.top, entry.width, entry.height);
         if (entry.font_pixels > 0) {
             QFont font(song_font_family());
@@ -209,6 +225,7 @@ void build_form(QWidget* client, std::span<const ControlSpec> controls) {
     for (QWidget* box : group_boxes) {
         box->lower();
     }
+    return made;
 }
 
 } // namespace kesvane

@@ -4,14 +4,23 @@
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace kesvane {
 
 CourierListFocus::CourierListFocus(QListWidget* list) : QObject(list), list_(list) {
     list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
 }
 
 bool CourierListFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) {
+            list_->setCurrentItem(item);
+        }
+        return false;
+    }
     if (watched != list_ || event->type() != QEvent::FocusIn || inside_) {
         return false;
     }

@@ -23,7 +23,7 @@ struct ScannedKey {
 // leaves escapes and quoting to QSettings: a key spelled with escapes is
 // reported under its raw spelling.
 std::vector<ScannedKey> scan_lines(const QByteArray& bytes, const std::string& path,
-                                   std::vector<std::string>& problems) {
+                                   std::vector<Failure>& problems) {
     std::vector<ScannedKey> keys;
     QString section;
     const QList<QByteArray> lines = bytes.split('\n');
@@ -42,8 +42,10 @@ std::vector<ScannedKey> scan_lines(const QByteArray& bytes, const std::string& p
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            problems.push_back(path + ":" + std::to_string(number) +
-                               ": 这一行不是“名称 = 值”的形式，已略过");
+            problems.push_back({FailureKind::parse,
+                                path + ":" + std::to_string(number) +
+                                    ": 这一行不是“名称 = 值”的形式，已略过",
+                                number});
             continue;
         }
         QString key = line.left(equals).trimmed();
@@ -79,7 +81,8 @@ SettingsFile read_settings_file(const std::string& path, std::span<const char* c
     if (QFileInfo(file_name).isDir() || !file.open(QIODevice::ReadOnly)) {
         const std::string why = QFileInfo(file_name).isDir() ? std::string("是一个文件夹")
                                                              : file.errorString().toStdString();
-        result.problems.push_back(path + ": 无法读取设置文件（" + why + "），其中的设置未使用");
+        result.problems.push_back(
+            {FailureKind::read, path + ": 无法读取设置文件（" + why + "），其中的设置未使用", 0});
         return result;
     }
     const std::vector<ScannedKey> keys = scan_lines(file.readAll(), path, result.problems);
@@ -91,8 +94,10 @@ SettingsFile read_settings_file(const std::string& path, std::span<const char* c
     };
     for (const ScannedKey& key : keys) {
         if (!known(key.key)) {
-            result.problems.push_back(path + ":" + std::to_string(key.line) + ": 未知的设置项“" +
-                                      key.key + "”，已略过");
+            result.problems.push_back({FailureKind::parse,
+                                       path + ":" + std::to_string(key.line) + ": 未知的设置项“" +
+                                           key.key + "”，已略过",
+                                       key.line});
         }
     }
 

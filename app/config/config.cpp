@@ -42,16 +42,20 @@ const char* from_environment(const char* name) {
     return std::getenv(variable.c_str());
 }
 
+std::vector<Failure> last_problems;
+
 // The environment wins over the settings file, the file over the built-in value.
 Config read_config() {
     std::vector<const char*> names;
     for (const ConfigValueSpec& row : kValues) {
         names.push_back(row.name);
     }
-    const SettingsFile file = read_settings_file(settings_file_path(), names);
-    for (const std::string& problem : file.problems) {
-        std::fprintf(stderr, "kesvane: %s\n", problem.c_str());
+    SettingsFile file = read_settings_file(settings_file_path(), names);
+    // Told on standard error, where a user who set up the file looks.
+    for (const Failure& problem : file.problems) {
+        std::fprintf(stderr, "kesvane: %s\n", problem.detail.c_str());
     }
+    last_problems = std::move(file.problems);
     Config c;
     for (const ConfigValueSpec& row : kValues) {
         const auto in_file = file.values.find(row.name);
@@ -77,6 +81,11 @@ const Config& config() {
         current_config = new Config(read_config());
     }
     return *current_config;
+}
+
+std::vector<Failure> config_problems() {
+    std::lock_guard lock(config_mutex);
+    return last_problems;
 }
 
 std::span<const ConfigValueSpec> config_value_specs() {

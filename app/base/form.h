@@ -1,5 +1,6 @@
 // Windows are described as tables of named controls; build_form creates
-// them and handlers find them again by name.
+// them and hands back what it made, from which each window fills its struct
+// of typed controls once.
 #pragma once
 
 #include <QString>
@@ -7,6 +8,8 @@
 
 #include <initializer_list>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -51,10 +54,32 @@ struct ControlSpec {
     std::vector<int> column_widths{}; // list views
 };
 
+// The controls build_form made, by their names in the table.
+class FormControls {
+public:
+    void add(std::string_view name, QWidget* widget) { made_.emplace_back(name, widget); }
+
+    // The control named `name`, of type T. A window asks only for controls
+    // of its own table: a name that is missing or of another type is a
+    // fault of the program, which stops there, loudly.
+    template <class T> T* take(std::string_view name) const {
+        T* typed = qobject_cast<T*>(find(name));
+        if (typed == nullptr) {
+            missing(name);
+        }
+        return typed;
+    }
+
+private:
+    QWidget* find(std::string_view name) const;
+    [[noreturn]] static void missing(std::string_view name);
+    std::vector<std::pair<std::string_view, QWidget*>> made_;
+};
+
 // Creates the controls on `client` (positions are client-area pixels), in
 // table order, with group boxes kept below the controls placed on them.
 // Tab order follows the table among the tab-stop controls.
-void build_form(QWidget* client, std::span<const ControlSpec> controls);
+FormControls build_form(QWidget* client, std::span<const ControlSpec> controls);
 
 // The 宋体 family where the system has it, else an installed CJK font.
 QString song_font_family();
@@ -62,10 +87,5 @@ QString song_font_family();
 // Makes the label's font smaller, a pixel at a time, until its one-line text
 // fits its width; a text that fits already keeps the font.
 void fit_text_to_width(QLabel* label);
-
-// A control of a window by its name; nullptr when there is none.
-template <class T> T* find_control(const QObject* window, const char* name) {
-    return window->findChild<T*>(QString::fromUtf8(name));
-}
 
 } // namespace kesvane

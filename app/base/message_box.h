@@ -7,7 +7,8 @@
 
 namespace kesvane {
 
-// The Windows message-box flags the program uses.
+// The message-box flags of the boxes the program was designed with: the low
+// four bits choose the buttons (1: OK and Cancel), the next four the picture.
 enum MessageBoxFlags : int {
     kBoxOk = 0,
     kBoxOkCancelExclamation = 49,

@@ -1,0 +1,92 @@
+// The query form of the main window: the number box, the courier list, the
+// captcha and the Query, Stop, Clear and Refresh buttons. It checks what was
+// typed and ticked and sends the query down one road: the API road's worker,
+// a courier's page in the pane, or the China Post form with its captcha.
+#pragma once
+
+#include "china_post.h"
+#include "notices.h"
+#include "query_turn.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kesvane {
+
+class ResultPane;
+
+// The controls of the main window the form works on; never null.
+struct QueryControls {
+    QLineEdit* number;
+    QListWidget* couriers;
+    QPushButton* query;
+    QPushButton* stop;
+    QPushButton* clear;
+    QLineEdit* captcha;
+    QLabel* captcha_picture;
+    QPushButton* refresh_captcha;
+};
+
+class QueryDesk : public QObject {
+    Q_OBJECT
+
+public:
+    // Connects the form's buttons and boxes; the pane's finished loads give
+    // Query back.
+    QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& notices,
+              QObject* parent = nullptr);
+
+    // The Query button.
+    void run_query();
+    // Menu "查询(&C)": Query becomes the default button, then the query runs.
+    void run_query_from_menu();
+    // The Stop button: the query under way ends and Query comes back.
+    void stop_query();
+    // The Clear button: empties the number box and then the captcha box.
+    void clear_form();
+    // The Refresh button: a new captcha picture for the ticked road.
+    void refresh_captcha();
+    // A saved number was chosen: its courier alone is ticked and current,
+    // and the number is in the box. A company that is no courier of the
+    // list changes nothing.
+    void fill_form(const std::string& number, const std::string& company);
+    // Menu "查淘宝".
+    void open_taobao_orders();
+
+    // The program ends: the worker is ended and every thread joined.
+    void end_at_shutdown();
+
+protected:
+    // Focus coming to the number or the captcha box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A query passed its checks; automatic saving may keep the number.
+    // Texts are GBK.
+    void numberQueried(const std::string& number, const std::string& company);
+
+private:
+    // Query is given back here and nowhere else.
+    void give_back_query();
+    // A query that cannot go: say why, give Query back, and fetch a new
+    // captcha when China Post is ticked.
+    void refuse(const std::string& text, Tone tone);
+    bool take_road(const std::string& number);
+    void start_api_road(const std::string& company_code);
+    void set_default_button(QPushButton* button, bool is_default);
+
+    QueryControls controls_;
+    QPointer<ResultPane> pane_;
+    Notices& notices_;
+    QueryTurns turns_;
+    ChinaPostRoad china_post_;
+};
+
+} // namespace kesvane
