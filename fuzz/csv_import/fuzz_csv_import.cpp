@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes as a CSV file to the import reader. A refused file
-// gives no rows and a line inside the file; a read one gives rows that the
-// export writes back into a file reading as the same rows. The rows then go
-// through the import plan, with the first row as the one saved record: what
-// it adds is cut to the add window's widths, whole characters, and never
-// repeats a number and company.
+// gives no rows and a line inside the file, and a UTF-8 file without a zero
+// byte is never refused as no text; a read one gives rows that the export
+// writes back into a file reading as the same rows. The rows then go through
+// the import plan, with the first row as the one saved record: what it adds
+// is cut to the add window's widths, whole characters, and never repeats a
+// number and company.
 #include "exact_copy.h"
 #include "gbk_text.h"
 #include "number_csv.h"
 #include "require.h"
+#include "valid_utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,6 +36,10 @@ void check_refusal(const CsvRows& read, std::string_view file) {
     require(read.rows.empty(), "a refused file gave rows");
     const auto lines = static_cast<int>(std::count(file.begin(), file.end(), '\n')) + 1;
     require(read.problem != CsvProblem::TooLarge, "a small file was too large");
+    // Every UTF-8 file is text: what GBK cannot hold becomes '?'.
+    require(read.problem != CsvProblem::NotText || file.find('\0') != std::string_view::npos ||
+                !fuzzing::is_valid_utf8(file),
+            "a UTF-8 file refused as no text");
     require(read.line >= 1 && read.line <= lines, "a problem on a line outside the file");
 }
 
