@@ -82,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const int lines = static_cast<int>(std::count(data, data + size, '\n')) + 1;
     std::set<int> told;
-    for (const std::string& problem : file.problems) {
+    for (const kesvane::Failure& failure : file.problems) {
+        const std::string& problem = failure.detail;
         require(is_valid_utf8(problem), "a problem that is not UTF-8");
         const int line = problem_line(problem, path);
         require(line >= 1 && line <= lines, "a problem on a line outside the file");
+        require(failure.code == line, "a problem whose line number is not the one it names");
         require(told.insert(line).second, "a line told twice");
     }
     return 0;
