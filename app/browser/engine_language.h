@@ -1,8 +1,8 @@
 // The language the browser engine speaks: Chinese, whatever the process
-// locale. Chromium's own texts in the pane (its error pages, the PDF viewer)
-// and the Accept-Language its requests send are set here, when the engine
-// starts; the program's locale and everything outside the pane stay as they
-// are.
+// locale. Chromium's own texts in the pane (its error pages and its other
+// built-in pages) and the Accept-Language its requests send are set here, when
+// the engine starts; the program's locale and everything outside the pane stay
+// as they are.
 #pragma once
 
 namespace kesvane {
