@@ -1,6 +1,7 @@
 // The result pane's browser on Qt WebEngine; the whole of libkesvane-browser.so
 // apart from the scheme handler.
 #include "browser_engine.h"
+#include "engine_language.h"
 #include "local_page_scheme.h"
 #include "qt_text.h"
 #include "result_pane.h"
@@ -101,6 +102,7 @@ void prepare_engine() {
     // then composites its pages in software too, which report pages and
     // courier sites do not notice.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    start_engine_in_chinese();
 }
 
 class WebEngineBrowser : public QObject, public BrowserEngine {

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -181,6 +182,35 @@ TEST_F(BrowserPaneTest, FailedLoadStillGivesQueryBack) {
     window->controls().number->setText(QStringLiteral("1"));
     QTest::mouseClick(query_button(), Qt::LeftButton);
     EXPECT_TRUE(wait_for_load());
+}
+
+// The value of an environment variable when this process was started; empty
+// when it was not set.
+std::string started_with(const QByteArray& name) {
+    QFile environ_file(QStringLiteral("/proc/self/environ"));
+    if (!environ_file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read /proc/self/environ";
+        return {};
+    }
+    for (const QByteArray& entry : environ_file.readAll().split('\0')) {
+        if (entry.startsWith(name + '=')) {
+            return entry.mid(name.size() + 1).toStdString();
+        }
+    }
+    return {};
+}
+
+// The browser starts Chromium in Chinese through Qt WebEngine's switches
+// variable; programs started from the program afterwards (the desktop's
+// browser for a link) must see the variable as the program got it.
+TEST_F(BrowserPaneTest, ChromiumSwitchesVariableIsAsTheProgramGotIt) {
+    open_window();
+    // Query comes back once the browser has loaded its first page.
+    query_button()->setEnabled(false);
+    ASSERT_TRUE(wait_for_load());
+    ASSERT_NE(pane->view(), nullptr);
+    EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString(),
+              started_with("QTWEBENGINE_CHROMIUM_FLAGS"));
 }
 
 TEST_F(BrowserPaneTest, ShortGbkPageWithoutCharsetShowsItsChinese) {

@@ -285,6 +285,41 @@ class App:
     def menu_bar(self):
         return self.find(self.main(), "menu bar")
 
+    def popup_menu_after(self, action, timeout=DEFAULT_TIMEOUT):
+        """Does `action` (a click that opens a popup menu, say) and gives
+        back the program's popup menu that shows. Qt leaves popup menus out
+        of the application's windows in the accessibility tree, so a context
+        menu is met through the event that reports it showing."""
+        pyatspi = atspi()
+        from gi.repository import GLib
+        pid = self.program.proc.pid
+        shown = []
+
+        def on_showing(event):
+            try:
+                if event.detail1 and role(event.source) == "popup menu" and \
+                        event.source.get_process_id() == pid:
+                    shown.append(event.source)
+            except Exception:
+                pass  # gone again before we looked
+
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+        try:
+            action()
+            context = GLib.MainContext.default()
+
+            def menu():
+                while context.iteration(False):
+                    pass
+                return shown[-1] if shown else None
+            return wait_for(menu, timeout, what="a popup menu to show")
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+
+    def menu_items(self, menu):
+        """The captions of a popup menu's items, top to bottom."""
+        return [node.name for node in walk(menu) if role(node) == "menu item"]
+
     # --- the result pane -------------------------------------------------
 
     def pane(self):

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,12 +19,14 @@ constexpr int kDefaultPort = 18080;
 
 void print_usage(std::ostream& out) {
     out << "usage: kesvane-standin [--port N] [--print-env] [--version-reply TEXT] [--log FILE]\n"
+           "                       [--log-header NAME]...\n"
            "                       [--captcha-code CODE]\n"
            "  --port N             listen on 127.0.0.1:N (default 18080, 0 = any free port)\n"
            "  --print-env          print export lines for a shell pointing Kesvane here, then "
            "exit\n"
            "  --version-reply TEXT body of /soft/updata.gif (default 1.2)\n"
            "  --log FILE           append one line per request to FILE\n"
+           "  --log-header NAME    end each logged line with NAME=value when NAME was sent\n"
            "  --captcha-code CODE  every China Post captcha shows CODE (default: random)\n";
 }
 
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     bool print_env = false;
     std::string version_reply = "1.2";
     std::string log_path;
+    std::vector<std::string> logged_headers;
     std::string captcha_code;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
             version_reply = argv[++i];
         } else if (arg == "--log" && has_value) {
             log_path = argv[++i];
+        } else if (arg == "--log-header" && has_value) {
+            logged_headers.emplace_back(argv[++i]);
         } else if (arg == "--captcha-code" && has_value) {
             captcha_code = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
@@ -135,6 +141,11 @@ int main(int argc, char** argv) {
             log_file << timestamp() << ' ' << request.method << ' ' << escaped(request.target);
             if (!request.body.empty()) {
                 log_file << " body=" << escaped(request.body);
+            }
+            for (const std::string& name : logged_headers) {
+                if (request.has_header(name)) {
+                    log_file << ' ' << name << '=' << escaped(request.header(name));
+                }
             }
             log_file << std::endl;
         });

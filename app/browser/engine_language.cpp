@@ -1,0 +1,42 @@
+// Starts Qt WebEngine with Chromium's interface language set to Chinese.
+#include "engine_language.h"
+
+#include <QByteArray>
+#include <QWebEngineProfile>
+#include <QtGlobal>
+
+namespace kesvane {
+
+namespace {
+
+// Qt WebEngine reads its Chromium switches from this variable once, when the
+// engine starts. Without a --lang among them it takes the interface language
+// from the process locale, which under C.UTF-8 or no locale is English.
+constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+// Last, so that it also wins over a --lang the variable already holds.
+constexpr char kChineseSwitch[] = " --lang=zh-CN";
+
+// What the program's own requests send (query/net/web_request.cpp): a courier
+// site sees one language whether the pane or the program asks.
+constexpr char kAcceptLanguage[] = "zh-cn";
+
+} // namespace
+
+void start_engine_in_chinese() {
+    const bool had_flags = qEnvironmentVariableIsSet(kChromiumFlags);
+    const QByteArray flags = qgetenv(kChromiumFlags);
+    qputenv(kChromiumFlags, flags + kChineseSwitch);
+    // The default profile starts the engine, which reads the variable.
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    // Programs started from here (the desktop's browser for a link) get the
+    // variable as it was: a browser built on Qt WebEngine keeps its own
+    // language.
+    if (had_flags) {
+        qputenv(kChromiumFlags, flags);
+    } else {
+        qunsetenv(kChromiumFlags);
+    }
+    profile->setHttpAcceptLanguage(QString::fromLatin1(kAcceptLanguage));
+}
+
+} // namespace kesvane
