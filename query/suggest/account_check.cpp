@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-AccountCheck from_reply(const PollReply& reply) {
+} // namespace
+
+AccountCheck account_verdict_of(const PollReply& reply) {
     const std::string said = "returnCode " + (reply.return_code.empty() ? "-" : reply.return_code) +
                              ": " + reply.message;
     switch (reply.outcome) {
@@ -37,8 +39,6 @@ AccountCheck from_reply(const PollReply& reply) {
     }
     return {AccountVerdict::undetermined, said};
 }
-
-} // namespace
 
 AccountCheck check_poll_account(const PollAccount& account, const RequestControl& control) {
     if (account.customer.empty() || account.key.empty()) {
@@ -65,7 +65,7 @@ AccountCheck check_poll_account(const PollAccount& account, const RequestControl
     case ExchangeOutcome::cut_at_bound:
         break;
     }
-    return from_reply(parse_poll_reply(reply.body));
+    return account_verdict_of(parse_poll_reply(reply.body));
 }
 
 std::string account_verdict_words(AccountVerdict verdict) {

@@ -3,6 +3,7 @@
 // account rather than about a parcel.
 #pragma once
 
+#include "poll_reply.h"
 #include "poll_request.h"
 #include "web_request.h"
 
@@ -38,6 +39,11 @@ inline constexpr const char* kAccountProbeNumber = "000000000000";
 // (nothing found), 400 (probe refused as data) or a history all mean the
 // signature passed: `fine`.
 AccountCheck check_poll_account(const PollAccount& account, const RequestControl& control = {});
+
+// The verdict a reply of the service gives: a history, 500 and 400 are
+// `fine`, 503 `signature_refused`, 601 `expired_or_not_opened`, other codes
+// `undetermined`, no reply or an unrecognised one `unreachable`.
+AccountCheck account_verdict_of(const PollReply& reply);
 
 // What the window says for a verdict, GBK.
 std::string account_verdict_words(AccountVerdict verdict);
