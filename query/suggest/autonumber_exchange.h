@@ -27,7 +27,8 @@ inline constexpr const char* kCancelledDetail = "cancelled";
 // status other than 2xx whose body is no error object of the service (code
 // the status), and an exchange ended by control.cancel (detail
 // kCancelledDetail). An empty key is sent as it is: the service answers 701.
-Outcome<std::vector<AutonumberCandidate>>
-ask_autonumber(std::string_view gbk_number, std::string_view key, const RequestControl& control);
+Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view gbk_number,
+                                                         std::string_view key,
+                                                         const RequestControl& control = {});
 
 } // namespace kesvane
