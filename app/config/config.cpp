@@ -31,6 +31,8 @@ constexpr ConfigValueSpec kValues[] = {
     {"kuaidi100_poll_url", "https://poll.kuaidi100.com", &Config::kuaidi100_poll_url},
     {"kuaidi100_customer", "", &Config::kuaidi100_customer},
     {"kuaidi100_query_key", "", &Config::kuaidi100_query_key},
+    {"kuaidi100_autonumber_url", "http://www.kuaidi100.com", &Config::kuaidi100_autonumber_url},
+    {"query_road", "", &Config::query_road},
 };
 // clang-format on
 

@@ -33,6 +33,8 @@ struct Config {
     std::string kuaidi100_poll_url;
     std::string kuaidi100_customer;
     std::string kuaidi100_query_key;
+    std::string kuaidi100_autonumber_url;
+    std::string query_road; // "classic", "web", "account"; empty: not chosen
 };
 
 struct ConfigValueSpec {

@@ -1,11 +1,14 @@
 #include "standin_sites.h"
 
+#include "autonumber.h"
 #include "captcha.h"
 #include "china_post.h"
 #include "hostile_replies.h"
 #include "html_text.h"
 #include "kuaidi100_api.h"
+#include "kuaidi100_web.h"
 #include "poll_api.h"
+#include "poll_expired_account.h"
 #include "site_pages.h"
 
 #include <httplib.h>
@@ -29,6 +32,7 @@ const char* const kSiteVariables[] = {
     "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL", "KESVANE_KUAIDI100_SITE_URL",
     "KESVANE_KUAIDI100_WAP_URL",  "KESVANE_STO_QUERY_URL",     "KESVANE_CHINA_POST_SITE_URL",
     "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",    "KESVANE_KUAIDI100_POLL_URL",
+    "KESVANE_KUAIDI100_AUTONUMBER_URL",
 };
 
 // The server library adds these to the request's headers itself.
@@ -124,7 +128,7 @@ struct StandinSites::Impl {
         if (!pause(wait)) {
             return {503, "text/plain", "stopping", {}};
         }
-        return poll_reply(form);
+        return expired_account_reply(form).value_or(poll_reply(form));
     }
 
     Reply ems_captcha() {
@@ -167,6 +171,16 @@ struct StandinSites::Impl {
         }
         if (path == "/poll/query.do") {
             return poll(req);
+        }
+        if (path == "/chaxun") {
+            return kuaidi100_chaxun_page(req.get_param_value("com"), req.get_param_value("nu"));
+        }
+        if (path == "/autonumber/auto") {
+            const std::string number = req.get_param_value("num");
+            if (!pause(1000LL * autonumber_wait_seconds(number))) {
+                return {503, "text/plain", "stopping", {}};
+            }
+            return autonumber_reply(number, req.get_param_value("key"));
         }
         if (path == "/image") {
             return china_post.captcha_image(cookie_headers(req));

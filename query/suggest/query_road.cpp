@@ -1,0 +1,34 @@
+// An unknown value is taken as unset rather than refused: the settings file
+// reader already tells about names, and a value the window does not know
+// must not stop queries.
+#include "query_road.h"
+
+#include "config.h"
+#include "gbk_text.h"
+
+#include <string>
+
+namespace kesvane {
+
+QueryRoad query_road_from_text(std::string_view text) {
+    std::string value = ascii_lower(text);
+    const auto first = value.find_first_not_of(" \t");
+    const auto last = value.find_last_not_of(" \t");
+    value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    if (value == "classic") {
+        return QueryRoad::classic;
+    }
+    if (value == "web") {
+        return QueryRoad::web;
+    }
+    if (value == "account") {
+        return QueryRoad::account;
+    }
+    return QueryRoad::not_chosen;
+}
+
+QueryRoad configured_query_road() {
+    return query_road_from_text(config().query_road);
+}
+
+} // namespace kesvane
