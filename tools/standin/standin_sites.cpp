@@ -48,6 +48,7 @@ struct StandinSites::Impl {
 
     RequestLog log;
     ChinaPostSite china_post;
+    PollSteps poll_steps;
 
     std::atomic<int> api_delay_ms{0};
     std::atomic<int> form_delay_ms{0};
@@ -124,7 +125,7 @@ struct StandinSites::Impl {
         if (!pause(wait)) {
             return {503, "text/plain", "stopping", {}};
         }
-        return poll_reply(form);
+        return poll_reply(form, &poll_steps);
     }
 
     Reply ems_captcha() {
