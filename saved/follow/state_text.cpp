@@ -1,9 +1,13 @@
-// Writing and strictly reading the state file's JSON.
+// Writing and strictly reading the state file's JSON. nlohmann's JSON writes
+// it; simdjson reads it, since a file of 10,000 numbers with their replies
+// runs to 15 MB and is read at start-up, where nlohmann's reader takes a
+// quarter of a second and simdjson's a small part of that.
 #include "state_text.h"
 
 #include "phone_tail.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include <limits>
 
@@ -32,71 +36,71 @@ Failure refused(std::string detail) {
     return Failure{FailureKind::parse, std::move(detail), 0};
 }
 
-// Reads one entry; an empty text when it is sound, else what is wrong.
+// Reads one entry; `error` is empty while it is sound, else what is wrong.
 class EntryReader {
 public:
-    explicit EntryReader(const json& object) : object_(object) {}
+    explicit EntryReader(simdjson::dom::object object) : object_(object) {}
 
     std::string error;
 
     std::string text(const char* name, bool required = false) {
-        const auto it = object_.find(name);
-        if (it == object_.end()) {
+        simdjson::dom::element value;
+        if (object_[name].get(value) != simdjson::SUCCESS) {
             if (required) {
                 fail(std::string("missing ") + name);
             }
             return {};
         }
-        if (!it->is_string()) {
+        std::string_view view;
+        if (value.get_string().get(view) != simdjson::SUCCESS) {
             fail(std::string(name) + " is not a string");
             return {};
         }
-        return it->get<std::string>();
+        return std::string(view);
     }
 
-    FollowTime time(const json& value, const char* name) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number <= static_cast<std::uint64_t>(std::numeric_limits<FollowTime>::max())) {
-                return static_cast<FollowTime>(number);
+    FollowTime time(simdjson::dom::element value, const char* name) {
+        if (value.is_int64()) {
+            const std::int64_t number = value.get_int64().value_unsafe();
+            if (number >= 0) {
+                return number;
             }
-        } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
-            return value.get<std::int64_t>();
         }
         fail(std::string(name) + " is not a time");
         return 0;
     }
 
     FollowTime time(const char* name) {
-        const auto it = object_.find(name);
-        return it == object_.end() ? 0 : time(*it, name);
+        simdjson::dom::element value;
+        return object_[name].get(value) != simdjson::SUCCESS ? 0 : time(value, name);
     }
 
     bool flag(const char* name) {
-        const auto it = object_.find(name);
-        if (it == object_.end()) {
+        simdjson::dom::element value;
+        if (object_[name].get(value) != simdjson::SUCCESS) {
             return false;
         }
-        if (!it->is_boolean()) {
+        bool result = false;
+        if (value.get_bool().get(result) != simdjson::SUCCESS) {
             fail(std::string(name) + " is not true or false");
-            return false;
         }
-        return it->get<bool>();
+        return result;
     }
 
     std::vector<FollowTime> times(const char* name) {
         std::vector<FollowTime> result;
-        const auto it = object_.find(name);
-        if (it == object_.end()) {
+        simdjson::dom::element value;
+        if (object_[name].get(value) != simdjson::SUCCESS) {
             return result;
         }
-        if (!it->is_array()) {
+        simdjson::dom::array list;
+        if (value.get_array().get(list) != simdjson::SUCCESS) {
             fail(std::string(name) + " is not a list");
             return result;
         }
-        result.reserve(it->size());
-        for (const json& value : *it) {
-            result.push_back(time(value, name));
+        result.reserve(list.size());
+        for (const simdjson::dom::element item : list) {
+            result.push_back(time(item, name));
         }
         return result;
     }
@@ -107,7 +111,7 @@ private:
             error = std::move(what);
         }
     }
-    const json& object_;
+    simdjson::dom::object object_;
 };
 
 } // namespace
@@ -137,33 +141,40 @@ std::string state_text(const FollowBook& book) {
 }
 
 Outcome<FollowBook> parse_state_text(std::string_view text) {
-    const json parsed = json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) {
-        return refused("not JSON");
+    // The parser reads up to SIMDJSON_PADDING bytes past the text's end.
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (const auto error = parser.parse(padded).get(root); error != simdjson::SUCCESS) {
+        return refused(std::string("not JSON: ") + simdjson::error_message(error));
     }
-    if (!parsed.is_object()) {
+    simdjson::dom::object whole;
+    if (root.get_object().get(whole) != simdjson::SUCCESS) {
         return refused("not a JSON object");
     }
-    const auto format = parsed.find("format");
-    if (format == parsed.end() || *format != kStateFormatName) {
+    std::string_view format;
+    if (whole["format"].get_string().get(format) != simdjson::SUCCESS ||
+        format != kStateFormatName) {
         return refused("not a Kesvane state file");
     }
-    const auto version = parsed.find("version");
-    if (version == parsed.end() || !version->is_number_integer() || *version != kStateVersion) {
+    std::int64_t version = 0;
+    if (whole["version"].get_int64().get(version) != simdjson::SUCCESS ||
+        version != kStateVersion) {
         return refused("schema version is not " + std::to_string(kStateVersion));
     }
-    const auto entries = parsed.find("entries");
-    if (entries == parsed.end() || !entries->is_array()) {
+    simdjson::dom::array entries;
+    if (whole["entries"].get_array().get(entries) != simdjson::SUCCESS) {
         return refused("no list of entries");
     }
     FollowBook book;
     size_t index = 0;
-    for (const json& item : *entries) {
+    for (const simdjson::dom::element item : entries) {
         const std::string where = "entry " + std::to_string(index++) + ": ";
-        if (!item.is_object()) {
+        simdjson::dom::object object;
+        if (item.get_object().get(object) != simdjson::SUCCESS) {
             return refused(where + "not an object");
         }
-        EntryReader reader(item);
+        EntryReader reader(object);
         FollowKey key{reader.text(kNumber, true), reader.text(kCom, true)};
         FollowEntry entry;
         entry.service_state = reader.text(kState);
