@@ -13,7 +13,7 @@ PACKAGES=(
     qt6-base-dev qt6-webengine-dev qt6-image-formats-plugins qt6-l10n-tools
     qt6-declarative-dev libgl-dev
     libcurl4-openssl-dev libcpp-httplib-dev libicu-dev zlib1g-dev
-    nlohmann-json3-dev libssl-dev ca-certificates
+    nlohmann-json3-dev libsimdjson-dev libssl-dev ca-certificates
     libcsv-dev
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev

@@ -23,11 +23,16 @@ std::string poll_query_address() {
     return config().kuaidi100_poll_url + "/poll/query.do";
 }
 
-std::string poll_param(std::string_view company_code, std::string_view gbk_number) {
+std::string poll_param(std::string_view company_code, std::string_view gbk_number,
+                       std::string_view phone) {
     nlohmann::json param = nlohmann::json::object();
     param["com"] = ascii_lower(company_code);
     param["num"] = gbk_to_utf8(gbk_number);
-    // "com" sorts before "num", which is the order kuaidi100's examples use.
+    if (!phone.empty()) {
+        param["phone"] = std::string(phone);
+    }
+    // "com" sorts before "num" and "num" before "phone", which is the order
+    // kuaidi100's examples use.
     return param.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -43,8 +48,8 @@ std::string poll_sign(std::string_view param, std::string_view key, std::string_
 }
 
 std::string poll_form_body(std::string_view company_code, std::string_view gbk_number,
-                           const PollAccount& account) {
-    const std::string param = poll_param(company_code, gbk_number);
+                           const PollAccount& account, std::string_view phone) {
+    const std::string param = poll_param(company_code, gbk_number, phone);
     return "customer=" + escape_form_value(account.customer) +
            "&sign=" + escape_form_value(poll_sign(param, account.key, account.customer)) +
            "&param=" + escape_form_value(param);

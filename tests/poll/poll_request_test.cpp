@@ -55,6 +55,19 @@ TEST(PollRequest, FixedExamples) {
     }
 }
 
+TEST(PollRequest, APhoneTailGoesAfterTheNumberAndOnlyWhenGiven) {
+    const PollAccount account{"ABCDEF0123456789ABCDEF0123456789", "kesvaneTestKey00"};
+    const std::string param = R"({"com":"shunfeng","num":"SF2012031501","phone":"6789"})";
+    EXPECT_EQ(poll_param("shunfeng", "SF2012031501", "6789"), param);
+    // printf '%s' "<param><key><customer>" | md5sum, in capitals
+    EXPECT_EQ(poll_form_body("shunfeng", "SF2012031501", account, "6789"),
+              "customer=ABCDEF0123456789ABCDEF0123456789&sign=B8AC2A3FB92C0678A84397A287E98145"
+              "&param=%7B%22com%22%3A%22shunfeng%22%2C%22num%22%3A%22SF2012031501%22%2C%22phone%22"
+              "%3A%226789%22%7D");
+    EXPECT_EQ(poll_form_body("zhongtong", "1234567890", account, ""),
+              poll_form_body("zhongtong", "1234567890", account));
+}
+
 TEST(PollRequest, NumberBytesThatAreNoGbkCharacterStillGiveValidJson) {
     // A lone lead byte has no character; it goes into the JSON as U+FFFD.
     EXPECT_EQ(poll_param("yunda", "A\x81"), "{\"com\":\"yunda\",\"num\":\"A\xEF\xBF\xBD\"}");

@@ -73,13 +73,52 @@ std::vector<TrackEvent> hostile_history() {
     };
 }
 
+// The twenty couriers of the plain API, and 顺丰, which the signed API
+// answers for as well.
 const ApiCourier* find_courier(std::string_view code) {
+    static const ApiCourier shunfeng{"shunfeng", "顺丰速运", "SF"};
+    if (equal_ignoring_ascii_case(code, shunfeng.code)) {
+        return &shunfeng;
+    }
     for (const auto& courier : api_couriers()) {
         if (equal_ignoring_ascii_case(courier.code, code)) {
             return &courier;
         }
     }
     return nullptr;
+}
+
+bool needs_phone(const ApiCourier& courier, std::string_view number) {
+    return courier.code == "shunfeng" || (courier.code == "zhongtong" &&
+                                          equal_ignoring_ascii_case(number, kZtoPhoneSampleNumber));
+}
+
+// The service takes a whole phone number or its last four digits.
+bool phone_matches(const json& param) {
+    const auto phone = param.find("phone");
+    if (phone == param.end() || !phone->is_string()) {
+        return false;
+    }
+    const std::string text = phone->get<std::string>();
+    const std::string tail = kPhoneSampleTail;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The parcel of a "STEP..." number after `answered` earlier answers: the
+// delivered history cut back to where it stood.
+Reply step_history(const std::string& com, const std::string& number, const ApiCourier& courier,
+                   int answered) {
+    std::vector<TrackEvent> events = delivered_history(courier.name);
+    if (answered == 0) {
+        events.erase(events.begin(), events.begin() + 2);
+        return history(com, number, "0", events);
+    }
+    if (answered == 1) {
+        events.erase(events.begin());
+        return history(com, number, "5", events);
+    }
+    return history(com, number, "3", events);
 }
 
 } // namespace
@@ -110,7 +149,12 @@ std::string poll_param_number(std::string_view param) {
     return num != parsed.end() && num->is_string() ? num->get<std::string>() : std::string();
 }
 
-Reply poll_reply(const PollForm& form) {
+int PollSteps::next(const std::string& number) {
+    std::lock_guard lock(mutex_);
+    return counts_[number]++;
+}
+
+Reply poll_reply(const PollForm& form, PollSteps* steps) {
     if (form.customer.empty() || form.sign.empty() || form.param.empty()) {
         return failure("400");
     }
@@ -131,6 +175,15 @@ Reply poll_reply(const PollForm& form) {
     }
     if (number.empty()) {
         return failure("400");
+    }
+    if (needs_phone(*courier, number) && !phone_matches(param)) {
+        return failure(kPhoneRefusedCode, kPhoneRefusedMessage);
+    }
+    if (equal_ignoring_ascii_case(number, kZtoPhoneSampleNumber)) {
+        return history(com, number, "0", in_transit_history(courier->name));
+    }
+    if (starts_with_ignoring_ascii_case(number, "STEP")) {
+        return step_history(com, number, *courier, steps != nullptr ? steps->next(number) : 0);
     }
     if (number == kDeliveredSampleNumber) {
         return history(com, number, "3", delivered_history(courier->name));

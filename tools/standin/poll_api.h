@@ -5,6 +5,8 @@
 
 #include "reply.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,17 @@ namespace kesvane::standin {
 
 inline constexpr const char* kPollTestCustomer = "D7C5A3E1F9B8402C6E4A2B0D8F6C4A21";
 inline constexpr const char* kPollTestKey = "kesvaneStandinKey";
+
+// The numbers that answer only with the sender's or receiver's phone in the
+// param (its last four digits, or a whole number ending in them), as 顺丰 and
+// 中通 do: every 顺丰 ("shunfeng") number the stand-in knows, and this 中通
+// parcel on its way.
+inline constexpr const char* kPhoneSampleTail = "6789";
+inline constexpr const char* kZtoPhoneSampleNumber = "ZTO2012031502";
+inline constexpr const char* kSfPhoneSampleNumber = "SF2012031501";
+// The service's answer when that phone is missing or does not match.
+inline constexpr const char* kPhoneRefusedCode = "408";
+inline constexpr const char* kPhoneRefusedMessage = "快递公司参数异常：验证码错误";
 
 struct PollForm {
     std::string customer;
@@ -25,7 +38,20 @@ std::string poll_signature(std::string_view param, std::string_view key, std::st
 // The "num" of a param text; empty when the text is not such a JSON object.
 std::string poll_param_number(std::string_view param);
 
+// How many times each "STEP..." number has been answered, so that the next
+// answer moves its parcel on: 在途, then 派件, then 签收 from then on.
+class PollSteps {
+public:
+    // The count before this answer (0 at the first), counted up.
+    int next(const std::string& number);
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, int> counts_;
+};
+
 // The service's answer to a form (any waiting is the caller's business).
-Reply poll_reply(const PollForm& form);
+// Without `steps` every "STEP..." number answers its first state.
+Reply poll_reply(const PollForm& form, PollSteps* steps = nullptr);
 
 } // namespace kesvane::standin

@@ -52,6 +52,7 @@ struct StandinSites::Impl {
 
     RequestLog log;
     ChinaPostSite china_post;
+    PollSteps poll_steps;
 
     std::atomic<int> api_delay_ms{0};
     std::atomic<int> form_delay_ms{0};
@@ -128,7 +129,11 @@ struct StandinSites::Impl {
         if (!pause(wait)) {
             return {503, "text/plain", "stopping", {}};
         }
-        return expired_account_reply(form).value_or(poll_reply(form));
+        // An expired account is refused before any number moves on.
+        if (std::optional<Reply> refused = expired_account_reply(form)) {
+            return *refused;
+        }
+        return poll_reply(form, &poll_steps);
     }
 
     Reply ems_captcha() {

@@ -1,0 +1,157 @@
+// Loading, setting aside and writing the state file.
+#include "state_file.h"
+
+#include "follow_couriers.h"
+#include "state_text.h"
+#include "store_file.h"
+#include "store_location.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kesvane {
+
+namespace {
+
+Failure os_failure(FailureKind kind, const std::string& what, int error) {
+    return Failure{kind, what + ": " + std::strerror(error), error};
+}
+
+std::string local_stamp(FollowTime now) {
+    const std::time_t seconds = static_cast<std::time_t>(now);
+    std::tm parts{};
+    char text[32] = "0";
+    if (localtime_r(&seconds, &parts) != nullptr) {
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    }
+    return text;
+}
+
+// Renames `path` to a name beside it that nothing has yet; the name, or
+// empty with errno set.
+std::string move_aside(const std::string& path, FollowTime now) {
+    const std::string base = path + ".broken-" + local_stamp(now);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+            return name;
+        }
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without RENAME_NOREPLACE: look first, then rename.
+            struct stat existing {};
+            if (lstat(name.c_str(), &existing) == 0) {
+                continue;
+            }
+            if (std::rename(path.c_str(), name.c_str()) == 0) {
+                return name;
+            }
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// The whole file; nullopt with errno set when it cannot be read, errno
+// ENOENT when there is none.
+std::optional<std::string> read_whole(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            close(fd);
+            errno = error;
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return bytes;
+}
+
+} // namespace
+
+std::string state_file_beside(const std::string& store_file) {
+    if (store_file.empty()) {
+        return {};
+    }
+    const size_t slash = store_file.rfind('/');
+    return (slash == std::string::npos ? std::string() : store_file.substr(0, slash + 1)) +
+           kStateFileName;
+}
+
+std::string state_file_path() {
+    return state_file_beside(store_path());
+}
+
+Outcome<LoadedState> load_state_file(const std::string& path, FollowTime now) {
+    LoadedState loaded;
+    auto bytes = read_whole(path);
+    if (!bytes) {
+        if (errno == ENOENT) {
+            return loaded;
+        }
+        return os_failure(FailureKind::read, "cannot read " + path, errno);
+    }
+    auto parsed = parse_state_text(*bytes);
+    if (parsed) {
+        loaded.book = std::move(parsed).value();
+        return loaded;
+    }
+    loaded.set_aside_as = move_aside(path, now);
+    if (loaded.set_aside_as.empty()) {
+        return os_failure(FailureKind::rewrite,
+                          "cannot move aside " + path + " (" + parsed.failure().detail + ")",
+                          errno);
+    }
+    loaded.set_aside_because = parsed.failure();
+    loaded.set_aside_because.detail = path + ": " + loaded.set_aside_because.detail;
+    return loaded;
+}
+
+Done save_state_file(const std::string& path, FollowBook& book,
+                     const std::vector<TrackingRecord>& rows, FollowTime now) {
+    std::set<FollowKey> live;
+    for (const TrackingRecord& row : rows) {
+        if (auto key = follow_key(row)) {
+            live.insert(std::move(*key));
+        }
+    }
+    keep_only(book, live);
+    for (auto& [key, entry] : book.entries) {
+        trim_asks(entry, now);
+    }
+    const std::string text = state_text(book);
+    errno = 0;
+    const int fd = store_file::replace_file(path, text, -1);
+    if (fd < 0) {
+        return os_failure(FailureKind::rewrite, "cannot write " + path, errno != 0 ? errno : EIO);
+    }
+    close(fd);
+    return {};
+}
+
+} // namespace kesvane
