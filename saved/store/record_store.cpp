@@ -35,6 +35,7 @@ namespace format = store_format;
 struct OpenStore {
     int fd = -1;
     bool writable = false;
+    int read_only_errno = 0; // why the file could not be opened for writing
     std::string write_path; // symbolic links resolved: renames replace the file itself
     std::string key;        // full path, ASCII letters lowered
     format::Layout layout;
@@ -93,12 +94,13 @@ bool is_open_store(const std::string& path) {
     return g_store && (g_store->key == path_key(path) || is_same_file(path, g_store->fd));
 }
 
-int open_file(const std::string& path, bool& writable) {
+int open_file(const std::string& path, bool& writable, int& read_only_errno) {
     // O_NONBLOCK keeps a FIFO put in the store's place from hanging the open.
     const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = open(path.c_str(), O_RDWR | flags);
     writable = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        read_only_errno = errno;
         fd = open(path.c_str(), O_RDONLY | flags);
     }
     return fd;
@@ -255,7 +257,8 @@ Failure not_writable(FailureKind kind) {
         return {kind, "no store is open", 0};
     }
     if (!g_store->writable) {
-        return {kind, g_store->write_path + ": opened read-only", EROFS};
+        const int error = g_store->read_only_errno;
+        return {kind, g_store->write_path + ": opened read-only: " + std::strerror(error), error};
     }
     return {kind, g_store->write_path + ": no current record, or the store is full", 0};
 }
@@ -309,13 +312,17 @@ Done open_store(const std::string& path) {
     }
     close_store();
     bool writable = false;
-    const int fd = open_file(path, writable);
+    int read_only_errno = 0;
+    const int fd = open_file(path, writable, read_only_errno);
     if (fd < 0) {
         return cause(FailureKind::open, path);
     }
     // A refused file is closed with the store read from it.
     errno = 0;
     auto store = read_store(fd, writable);
+    if (store) {
+        store->read_only_errno = read_only_errno;
+    }
     if (!store) {
         return errno != 0 ? cause(FailureKind::read, path)
                           : Failure{FailureKind::open, path + ": not a sound store", 0};
