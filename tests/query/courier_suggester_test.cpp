@@ -111,20 +111,21 @@ TEST_F(SuggestionInWindow, BadCheckDigitGivesTheHintAndNothingToTake) {
 TEST_F(SuggestionInWindow, CtrlEnterTakesTheSuggestionAloneAndQueriesNothing) {
     tick(row("中通"));
     tick(row("申通"));
+    const auto navigations = pane->navigations; // the welcome page
     type_number("SF1234567890123");
     ASSERT_TRUE(wait_status(text("可能是：顺丰")));
     QTest::keyClick(number_box(), Qt::Key_Return, Qt::ControlModifier);
     // Unticking the others is what makes 顺丰 the courier a query takes.
     EXPECT_EQ(ticked_rows(couriers()), std::vector<int>{row("顺丰")});
     EXPECT_EQ(couriers()->currentRow(), row("顺丰"));
-    EXPECT_TRUE(pane->navigations.empty());
+    EXPECT_EQ(pane->navigations, navigations);
     EXPECT_TRUE(query_button()->isEnabled());
     EXPECT_TRUE(messages->messages.empty());
     // The keypad's Enter too.
     tick(row("中通"));
     QTest::keyClick(number_box(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
     EXPECT_EQ(ticked_rows(couriers()), std::vector<int>{row("顺丰")});
-    EXPECT_TRUE(pane->navigations.empty());
+    EXPECT_EQ(pane->navigations, navigations);
 }
 
 TEST_F(SuggestionInWindow, ClickOnTheWordsTakesItOnlyWhileTheyShow) {
@@ -265,7 +266,7 @@ TEST_F(SuggestionFromRecognition, CertainRulesAskNobody) {
 
 TEST_F(SuggestionFromRecognition, StalledRequestIsEndedByTypingOnAndNeverHoldsTheWindow) {
     type("STALL1");
-    ASSERT_TRUE(sites.wait_for_request("/autonumber/auto", 5s));
+    ASSERT_TRUE(wait_until([&] { return requests_for("STALL1") == 1; }, 5000));
     ASSERT_TRUE(wait_until([&] { return suggester->asking(); }, 2000));
 
     // The window goes on: a timer runs, keys are taken, at once.
