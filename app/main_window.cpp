@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "accessibility.h"
+#include "clickable_label.h"
 #include "default_button_keys.h"
 #include "first_frame.h"
 #include "outer_size.h"
@@ -9,6 +10,7 @@
 
 #include "about.h"
 #include "addresses.h"
+#include "courier_suggester.h"
 #include "gui_exchange.h"
 #include "query_desk.h"
 #include "record_store.h"
@@ -74,6 +76,8 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
                       controls_.clear, controls_.captcha, controls_.captcha_picture,
                       controls_.refresh_captcha},
         *pane_, notices_);
+    courier_suggester_ = std::make_unique<CourierSuggester>(controls_.number, controls_.couriers,
+                                                            kuaidi100_recognition());
     saved_numbers_ = std::make_unique<SavedNumbers>(
         SavedControls{controls_.saved_list, saved_list_popup_,
                       menu_action(MenuHandler::ToggleAutoSave)},
@@ -133,7 +137,8 @@ void MainWindow::build_status_bar() {
     credit->setObjectName(QStringLiteral("status_part_0"));
     credit->setFixedWidth(kStatusCreditWidth);
     fit_text_to_width(credit); // the part is narrow; a large desktop font would clip the text
-    auto* status_text = new QLabel(status);
+    // Clickable: it may show a suggested courier, taken with one click.
+    auto* status_text = new ClickableLabel(status);
     status_text->setObjectName(QStringLiteral("status_part_1"));
     status_text->setMinimumWidth(1);
     status->addWidget(credit);
@@ -274,6 +279,17 @@ void MainWindow::connect_subsystems() {
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
     connect(pane_.get(), &ResultPane::statusTextChanged, this,
             [this](const QString& text) { set_status_text(1, text); });
+    connect(courier_suggester_.get(), &CourierSuggester::statusTextChanged, this,
+            [this](const QString& text) { set_status_text(1, text); });
+    // The pane writes the same part: a click takes the suggestion only while
+    // its words are the ones shown.
+    connect(static_cast<ClickableLabel*>(status_parts_[1]), &ClickableLabel::clicked, this,
+            [this] {
+                const QString shown = status_text(1);
+                if (!shown.isEmpty() && shown == courier_suggester_->status_text()) {
+                    courier_suggester_->accept();
+                }
+            });
 
     auto* keys = new DefaultButtonKeys(controls_.query, controls_.refresh_captcha, this);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -307,6 +323,7 @@ void MainWindow::shut_down() {
         return;
     }
     shut_down_ = true;
+    courier_suggester_->end_at_shutdown();
     query_desk_->end_at_shutdown();
     delete_report_page();
     close_store();

@@ -21,6 +21,7 @@ class QMenu;
 
 namespace kesvane {
 
+class CourierSuggester;
 class QueryDesk;
 class SavedNumbers;
 class Skins;
@@ -39,6 +40,7 @@ public:
     ResultPane& pane() { return *pane_; }
     const MainControls& controls() const { return controls_; }
     QueryDesk& query_desk() { return *query_desk_; }
+    CourierSuggester& courier_suggester() { return *courier_suggester_; }
     SavedNumbers& saved_numbers() { return *saved_numbers_; }
     Skins& skins() { return *skins_; }
 
@@ -71,6 +73,7 @@ private:
     Notices& notices_;
     MainControls controls_{};
     std::unique_ptr<QueryDesk> query_desk_;
+    std::unique_ptr<CourierSuggester> courier_suggester_;
     std::unique_ptr<SavedNumbers> saved_numbers_;
     std::unique_ptr<Skins> skins_;
     QMenu* saved_list_popup_ = nullptr;

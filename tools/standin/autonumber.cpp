@@ -55,7 +55,10 @@ Reply error_reply(int code, const char* message) {
 } // namespace
 
 int autonumber_wait_seconds(std::string_view number) {
-    return equal_ignoring_ascii_case(number, kAutonumberStallNumber) ? kStallSeconds : 0;
+    const std::string_view stall = kAutonumberStallNumber;
+    const bool stalls = number.size() >= stall.size() &&
+                        equal_ignoring_ascii_case(number.substr(0, stall.size()), stall);
+    return stalls ? kStallSeconds : 0;
 }
 
 Reply autonumber_reply(std::string_view number, std::string_view key) {

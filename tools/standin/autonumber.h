@@ -11,6 +11,8 @@
 namespace kesvane::standin {
 
 // Waits ten minutes before answering (stopping the stand-in ends the wait).
+// Any number that starts with it stalls the same way, so that a program
+// asking only from six characters on can be made to wait ("STALL1").
 inline constexpr const char* kAutonumberStallNumber = "STALL";
 
 // Seconds to wait before answering `number`; 0 for all but the stall.

@@ -107,12 +107,10 @@ int main(int argc, char** argv) {
     }
 
     if (print_env) {
+        // The library's list, so that the two can never drift apart again.
         const std::string base = "http://127.0.0.1:" + std::to_string(port);
-        for (const char* name :
-             {"KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL",
-              "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_WAP_URL", "KESVANE_STO_QUERY_URL",
-              "KESVANE_CHINA_POST_SITE_URL", "KESVANE_EMS_SITE_URL", "KESVANE_TAOBAO_WAP_URL"}) {
-            std::cout << "export " << name << "=" << base << "\n";
+        for (const auto& [name, value] : kesvane::standin_environment(base)) {
+            std::cout << "export " << name << "=" << value << "\n";
         }
         return 0;
     }

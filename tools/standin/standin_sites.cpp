@@ -29,10 +29,11 @@ constexpr int kServerThreads = 16;
 constexpr auto kWaitStep = std::chrono::milliseconds(10);
 
 const char* const kSiteVariables[] = {
-    "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL", "KESVANE_KUAIDI100_SITE_URL",
-    "KESVANE_KUAIDI100_WAP_URL",  "KESVANE_STO_QUERY_URL",     "KESVANE_CHINA_POST_SITE_URL",
-    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",    "KESVANE_KUAIDI100_POLL_URL",
-    "KESVANE_KUAIDI100_AUTONUMBER_URL",
+    "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL",
+    "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_WAP_URL",
+    "KESVANE_STO_QUERY_URL",      "KESVANE_CHINA_POST_SITE_URL",
+    "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
+    "KESVANE_KUAIDI100_POLL_URL", "KESVANE_KUAIDI100_AUTONUMBER_URL",
 };
 
 // The server library adds these to the request's headers itself.
@@ -319,12 +320,16 @@ std::string StandinSites::base_url() const {
     return "http://127.0.0.1:" + std::to_string(impl_->port.load());
 }
 
-std::map<std::string, std::string> StandinSites::environment() const {
+std::map<std::string, std::string> standin_environment(const std::string& base_url) {
     std::map<std::string, std::string> variables;
     for (const char* name : kSiteVariables) {
-        variables[name] = base_url();
+        variables[name] = base_url;
     }
     return variables;
+}
+
+std::map<std::string, std::string> StandinSites::environment() const {
+    return standin_environment(base_url());
 }
 
 void StandinSites::export_environment() const {

@@ -73,4 +73,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// KESVANE_..._URL names with `base_url` as value, for every site; what
+// environment() gives for a running server and --print-env prints.
+std::map<std::string, std::string> standin_environment(const std::string& base_url);
+
 } // namespace kesvane

@@ -1,0 +1,87 @@
+"""A courier suggested from the number, driven from outside: the offline
+rule's suggestion shown, taken with Ctrl+Enter (which queries nothing) and
+then queried with 查询; and, with an account, typing on while kuaidi100's
+number recognition stalls."""
+
+import os
+import time
+import unittest
+
+import driver
+from e2e_case import E2ECase
+from harness import wait_for
+
+# The stand-in's test account (tools/standin/README.md).
+ACCOUNT = {
+    "KESVANE_KUAIDI100_CUSTOMER": "D7C5A3E1F9B8402C6E4A2B0D8F6C4A21",
+    "KESVANE_KUAIDI100_QUERY_KEY": "kesvaneStandinKey",
+}
+
+
+class CourierSuggestion(E2ECase):
+
+    def status_words(self):
+        """The words of the status bar's free part (the right-hand one)."""
+        bar = self.ui.find(self.ui.main(), "status bar")
+        labels = [n for n in driver.walk(bar) if driver.role(n) == "label"]
+        labels.sort(key=lambda n: driver.extents(n)[0])
+        return labels[-1].name or "" if len(labels) > 1 else ""
+
+    def wait_words(self, words, timeout=15):
+        wait_for(lambda: self.status_words() == words, timeout,
+                 what=lambda: f"the status bar to say {words!r} (says {self.status_words()!r})")
+
+    def courier(self, name):
+        return next(item for item in self.ui.courier_items() if item.name == name)
+
+    def with_account(self):
+        for name, value in ACCOUNT.items():
+            os.environ[name] = value
+            self.addCleanup(os.environ.pop, name, None)
+
+    def test_suggestion_taken_with_ctrl_enter_then_queried(self):
+        self.start_program()
+        self.ui.tick_only("中通")
+        number = "SF1234567890123"
+        self.ui.type_number(number)
+        self.wait_words("可能是：顺丰")
+        self.assertEqual(self.courier("顺丰").description, "建议")
+        self.assertEqual(self.courier("中通").description, "")
+        self.assertEqual(self.ui.ticked_couriers(), ["中通"], "a suggestion ticks nothing by itself")
+
+        driver.key("ctrl+Return")
+        wait_for(lambda: self.ui.ticked_couriers() == ["顺丰"],
+                 what=lambda: f"顺丰 alone ticked (ticked: {self.ui.ticked_couriers()})")
+        self.assertTrue(driver.has_state(self.ui.number_box(), "FOCUSED"))
+        # Ctrl+Enter takes the suggestion and queries nothing.
+        time.sleep(1.5)
+        self.assertEqual(self.standin.requests(rf"postid={number}"), [])
+        self.assertEqual(self.standin.requests(r"^GET /api\?"), [])
+
+        self.ui.press("查询")
+        self.standin.wait_request(
+            rf"^GET /wap_result\.jsp\?rand=36739&id=shunfeng&.*&postid={number}&sub=")
+        self.assertEqual(self.standin.requests(r"^GET /api\?"), [], "中通 was queried instead")
+        self.ui.wait_pane_text(number)
+
+    def test_typing_on_while_the_recognition_stalls(self):
+        self.with_account()
+        self.start_program()
+        self.ui.type_number("STALL1")
+        self.standin.wait_request(r"^GET /autonumber/auto\?num=STALL1&key=kesvaneStandinKey$")
+
+        # The stand-in holds the request for ten minutes; the window takes
+        # keys all the while, and the number typed over it is asked and
+        # answered long before the stalled request would end.
+        driver.type_text("2")
+        wait_for(lambda: self.ui.number() == "STALL12", 5, what="the window to take a key")
+        self.standin.wait_request(r"^GET /autonumber/auto\?num=STALL12&", timeout=10)
+        self.ui.type_number("70123456789012")
+        self.wait_words("可能是：汇通、中通、圆通", timeout=10)
+        self.assertEqual(len(self.standin.requests(r"^GET /autonumber/auto\?num=70123456789012&")), 1)
+        self.assertEqual(self.courier("汇通").description, "建议")
+        self.assertEqual(self.ui.ticked_couriers(), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
