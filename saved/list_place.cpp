@@ -44,8 +44,9 @@ void restore_list_place(QTableWidget* list, const ListPlace& place) {
         return;
     }
     int first_shown = place.first_shown_row;
-    const int row =
-        place.selected_row < 0 ? -1 : row_with_number(list, place.selected_number, place.selected_row);
+    const int row = place.selected_row < 0
+                        ? -1
+                        : row_with_number(list, place.selected_number, place.selected_row);
     if (row >= 0) {
         list->selectRow(row);
         first_shown = row - (place.selected_row - place.first_shown_row);

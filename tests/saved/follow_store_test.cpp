@@ -100,9 +100,7 @@ protected:
     }
 
     QWindow* handle() const { return window->windowHandle(); }
-    QPoint in_window(int row) const {
-        return list()->viewport()->mapTo(window, row_point(row));
-    }
+    QPoint in_window(int row) const { return list()->viewport()->mapTo(window, row_point(row)); }
 
 private:
     QtMessageHandler previous_handler_ = nullptr;
@@ -114,13 +112,17 @@ TEST_F(FollowStoreTest, AnotherProgramsChangesAreShownWithOneReload) {
         std::function<void(FollowStoreTest&)> make;
         std::vector<std::string> shown;
     } cases[] = {
-        {"a record added in place", [](FollowStoreTest& t) { t.append_in_place("4"); },
+        {"a record added in place",
+         [](FollowStoreTest& t) { t.append_in_place("4"); },
          {"1", "2", "3", "4"}},
         {"a rewrite renamed over the file",
-         [](FollowStoreTest& t) { t.rename_over({{"9", "EMS", ""}, {"1", "中通", ""}}); },
+         [](FollowStoreTest& t) {
+             t.rename_over({{"9", "EMS", ""}, {"1", "中通", ""}});
+         },
          {"9", "1"}},
         {"a shorter file written in place",
-         [](FollowStoreTest& t) { t.write_in_place(numbered(1)); }, {"1"}},
+         [](FollowStoreTest& t) { t.write_in_place(numbered(1)); },
+         {"1"}},
     };
     for (const auto& c : cases) {
         follow(numbered(3));
@@ -265,11 +267,12 @@ TEST_F(FollowStoreTest, TheSelectedNumberAndTheScrollPositionStay) {
     const struct {
         const char* change;
         std::vector<Saved> records;
-        int selected;             // -1: none
-        std::string number;       // of the selected row
+        int selected;       // -1: none
+        std::string number; // of the selected row
         int first_shown;
     } cases[] = {
-        {"five records put before", [&] {
+        {"five records put before",
+         [&] {
              std::vector<Saved> records = five_before;
              for (const Saved& saved : numbered(300)) {
                  records.push_back(saved);

@@ -43,8 +43,12 @@ TEST_F(StoreFingerprintTest, EqualBytesGiveEqualPrintsAndAnyChangeAnother) {
     first_byte[0] = 'w';
     std::string swapped_halves = bytes.substr(bytes.size() / 2) + bytes.substr(0, bytes.size() / 2);
     const std::string changed[] = {
-        last_byte, first_byte, swapped_halves, bytes + record(3001, {"YT1"}),
-        bytes.substr(0, bytes.size() - 136), std::string(),
+        last_byte,
+        first_byte,
+        swapped_halves,
+        bytes + record(3001, {"YT1"}),
+        bytes.substr(0, bytes.size() - 136),
+        std::string(),
     };
     for (const std::string& other : changed) {
         EXPECT_NE(print_of(other), original) << other.size() << " bytes";
