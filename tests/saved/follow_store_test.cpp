@@ -109,24 +109,20 @@ private:
 TEST_F(FollowStoreTest, AnotherProgramsChangesAreShownWithOneReload) {
     const struct {
         const char* change;
-        std::function<void(FollowStoreTest&)> make;
+        std::function<void()> make;
         std::vector<std::string> shown;
     } cases[] = {
-        {"a record added in place",
-         [](FollowStoreTest& t) { t.append_in_place("4"); },
-         {"1", "2", "3", "4"}},
+        {"a record added in place", [this] { append_in_place("4"); }, {"1", "2", "3", "4"}},
         {"a rewrite renamed over the file",
-         [](FollowStoreTest& t) {
-             t.rename_over({{"9", "EMS", ""}, {"1", "中通", ""}});
+         [this] {
+             rename_over({{"9", "EMS", ""}, {"1", "中通", ""}});
          },
          {"9", "1"}},
-        {"a shorter file written in place",
-         [](FollowStoreTest& t) { t.write_in_place(numbered(1)); },
-         {"1"}},
+        {"a shorter file written in place", [this] { write_in_place(numbered(1)); }, {"1"}},
     };
     for (const auto& c : cases) {
         follow(numbered(3));
-        c.make(*this);
+        c.make();
         EXPECT_TRUE(shows(c.shown)) << c.change;
         settle();
         EXPECT_EQ(g_reloads, 1) << c.change;
@@ -160,9 +156,14 @@ TEST_F(FollowStoreTest, TheProgramsOwnWritesAreNotReloadedAgain) {
     } cases[] = {
         {"auto-save",
          [&] {
-             saved.toggle_auto_save();
+             const bool was_on = saved.auto_save_enabled();
+             if (!was_on) {
+                 saved.toggle_auto_save();
+             }
              saved.number_queried("Q1", "EMS");
-             saved.toggle_auto_save();
+             if (!was_on) {
+                 saved.toggle_auto_save();
+             }
          },
          1},
         {"sort", [&] { saved.sort_by_column(0); }, 0},
