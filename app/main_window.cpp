@@ -100,7 +100,10 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     start_up();
     // The browser engine takes longer to start than the whole window takes
     // to appear; the window is on screen and taking input meanwhile.
-    after_first_frame(this, [this] { pane_->create_browser(); });
+    after_first_frame(this, [this] {
+        pane_->create_browser();
+        saved_numbers_->follow_store();
+    });
 }
 
 MainWindow::~MainWindow() {

@@ -2,6 +2,7 @@
 
 #include "saved_list_events.h"
 #include "saved_rows.h"
+#include "store_watcher.h"
 
 #include "log_categories.h"
 #include "record_store.h"
@@ -19,6 +20,7 @@ namespace kesvane {
 SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObject* parent)
     : QObject(parent), controls_(controls), notices_(notices) {
     new SavedListEvents(controls_.list, *this);
+    connect_store_watcher();
 }
 
 void SavedNumbers::log_store_failure(const char* what, const Failure& failure) const {
@@ -26,6 +28,8 @@ void SavedNumbers::log_store_failure(const char* what, const Failure& failure) c
 }
 
 void SavedNumbers::reload() {
+    // Before reading: a change that comes in between is then seen as one.
+    store_watcher_->remember();
     // A store that cannot be opened shows as an empty list; start-up has
     // said so once already.
     const Done opened = open_store(store_path());
@@ -34,6 +38,7 @@ void SavedNumbers::reload() {
     }
     std::vector<TrackingRecord> records = read_all_records();
     close_store();
+    qCInfo(lcStore, "the saved list shows %zu records of the store", records.size());
     show_saved_rows(controls_.list, std::move(records));
 }
 

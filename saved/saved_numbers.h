@@ -25,6 +25,8 @@ class QTableWidget;
 
 namespace kesvane {
 
+class StoreWatcher;
+
 // What the saved numbers work on; never null.
 struct SavedControls {
     QTableWidget* list;
@@ -45,6 +47,13 @@ public:
 
     // Fills the list from the store.
     void reload();
+
+    // From now on the list follows its file (store_watcher.h): a change
+    // another program makes to the store is shown within a moment, keeping
+    // the selected number and the scroll position; a store that turns
+    // unreadable is told once and the rows stay. Started once the window
+    // is on screen.
+    void follow_store();
 
     // A left click in the list: the selected row is chosen.
     void choose_selected_row();
@@ -92,12 +101,19 @@ private:
     // A store step failed: the cause goes to the log, the words to the user
     // are the caller's.
     void log_store_failure(const char* what, const Failure& failure) const;
+    // Following the store: follow_store.cpp.
+    void connect_store_watcher();
+    // A reload now would spoil what the user is doing: an add or edit
+    // window, a box, a drag.
+    bool list_busy() const;
+    void store_changed_on_disk();
 
     SavedControls controls_;
     Notices& notices_;
     SortState sort_;
     DragState drag_;
     QPointer<QDialog> shown_window_;
+    StoreWatcher* store_watcher_ = nullptr;
 };
 
 // The file name the export proposes on `day`.

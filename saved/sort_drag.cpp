@@ -5,6 +5,7 @@
 #include "header_pictures.h"
 #include "row_order.h"
 #include "saved_rows.h"
+#include "store_watcher.h"
 
 #include "record_store.h"
 #include "store_location.h"
@@ -42,6 +43,8 @@ void SavedNumbers::sort_by_column(int column) {
         log_store_failure("opening the store", opened.failure());
     }
     close_store();
+    // No reload follows: the rows already show what was written.
+    store_watcher_->remember();
 }
 
 } // namespace kesvane

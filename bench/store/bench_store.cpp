@@ -1,11 +1,13 @@
 // The store engine beside SQLite doing the same work on the same data: the
-// read pass of the list reload, the whole-store rewrite of a reorder, and
+// read pass of the list reload (and, for the store, the fingerprint that
+// tells whether the file changed), the whole-store rewrite of a reorder, and
 // 1,000 added numbers. SQLite keeps one table of three text columns in a
 // file in the same folder, with its default settings (rollback journal,
 // synchronous=FULL) and every write inside one transaction; the store
 // flushes to the disk once, when it is closed.
 #include "gbk_codec.h"
 #include "record_store.h"
+#include "store_fingerprint.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -143,6 +145,19 @@ void store_reload(benchmark::State& state) {
     }
 }
 
+// What the saved list pays to learn whether the file on disk still holds
+// what it shows: after each of its own writes and each change seen on disk.
+void store_fingerprint(benchmark::State& state) {
+    const Files& files = base_files(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const Outcome<StoreFingerprint> print = fingerprint_file(files.store);
+        if (!print) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(print.value().hash);
+    }
+}
+
 void sqlite_reload(benchmark::State& state) {
     const Files& files = base_files(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -237,6 +252,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(store_reload)->Apply(sizes);
 BENCHMARK(sqlite_reload)->Apply(sizes);
+BENCHMARK(store_fingerprint)->Apply(sizes);
 BENCHMARK(store_rewrite)->Apply(sizes);
 BENCHMARK(sqlite_rewrite)->Apply(sizes);
 BENCHMARK(store_append)->Apply(sizes);

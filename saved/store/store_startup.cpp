@@ -18,10 +18,16 @@ std::string no_store_notice() {
                "本次运行中不能添加、编辑或删除单号。");
 }
 
-std::string unreadable_notice(const std::string& path) {
+// The file named, and that it was left as it is; what follows differs
+// between start-up and a running program.
+std::string unreadable_head(const std::string& path) {
     return gbk("单号文件无法读取：\n") + utf8_to_gbk(path) +
-           gbk("\n\n该文件已损坏或不是单号文件。程序没有改动它，文件保持原样。\n\n本次运行中不能"
-               "显示或保存单号；修复或移走该文件后再启动程序即可。");
+           gbk("\n\n该文件已损坏或不是单号文件。程序没有改动它，文件保持原样。");
+}
+
+std::string unreadable_notice(const std::string& path) {
+    return unreadable_head(path) +
+           gbk("\n\n本次运行中不能显示或保存单号；修复或移走该文件后再启动程序即可。");
 }
 
 bool something_at(const std::string& path) {
@@ -30,6 +36,12 @@ bool something_at(const std::string& path) {
 }
 
 } // namespace
+
+std::string store_broke_notice(const std::string& path) {
+    return unreadable_head(path) +
+           gbk("\n\n列表中仍是此前读到的单号。该文件恢复正常后，列表会自动更新；在此之前不能"
+               "添加、编辑或删除单号。");
+}
 
 StoreStartup prepare_store() {
     StoreStartup startup;

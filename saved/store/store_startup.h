@@ -15,4 +15,8 @@ struct StoreStartup {
 // Never changes an existing store file. Leaves no store open.
 StoreStartup prepare_store();
 
+// What the user is told, once, when the store that the list shows turns
+// unreadable while the program runs (another program changed it); GBK.
+std::string store_broke_notice(const std::string& path);
+
 } // namespace kesvane

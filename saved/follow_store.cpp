@@ -1,0 +1,42 @@
+// The saved list following its file: the watcher's reports turned into a
+// reload that keeps the user's place, or a notice that the store broke.
+#include "saved_numbers.h"
+
+#include "list_place.h"
+#include "store_startup.h"
+#include "store_watcher.h"
+
+#include "gbk_codec.h"
+
+#include <QApplication>
+
+namespace kesvane {
+
+void SavedNumbers::connect_store_watcher() {
+    store_watcher_ = new StoreWatcher([this] { return list_busy(); }, this);
+    connect(store_watcher_, &StoreWatcher::changed, this, &SavedNumbers::store_changed_on_disk);
+    connect(store_watcher_, &StoreWatcher::broke, this,
+            [this](const std::string& path, const Failure&) {
+                // As at start-up, but the rows read before stay on screen.
+                notices_.tell(store_broke_notice(path), gbk("单号文件"), Tone::exclamation);
+            });
+}
+
+void SavedNumbers::follow_store() {
+    store_watcher_->start();
+}
+
+bool SavedNumbers::list_busy() const {
+    // A drag lasts while the button is down; a plain click leaves the drag
+    // state begun, so the state alone says too little.
+    return shown_window_ || QApplication::activeModalWidget() != nullptr ||
+           (drag_.drag_target != 0 && left_button_down_now());
+}
+
+void SavedNumbers::store_changed_on_disk() {
+    const ListPlace place = list_place(controls_.list);
+    reload();
+    restore_list_place(controls_.list, place);
+}
+
+} // namespace kesvane
