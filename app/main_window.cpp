@@ -12,11 +12,11 @@
 #include "addresses.h"
 #include "gui_exchange.h"
 #include "parcel_follower.h"
-#include "saved_rows.h"
 #include "query_desk.h"
 #include "record_store.h"
 #include "report_page.h"
 #include "saved_numbers.h"
+#include "saved_rows.h"
 #include "skins.h"
 #include "store_startup.h"
 #include "update_check.h"
@@ -34,6 +34,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -306,15 +307,21 @@ void MainWindow::connect_subsystems() {
 }
 
 void MainWindow::connect_follower() {
-    // Without an account the list and its menus stay exactly as they were.
-    const auto items = main_window_menus();
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].handler == MenuHandler::RefreshStates ||
-            items[i].handler == MenuHandler::ShowLastResult) {
-            menu_table_actions_[i]->setVisible(follower_->available());
-        }
-    }
     if (!follower_->available()) {
+        // Without an account the list and its menus stay exactly as they
+        // were: the items leave their menus altogether.
+        const auto items = main_window_menus();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].handler == MenuHandler::RefreshStates ||
+                items[i].handler == MenuHandler::ShowLastResult) {
+                QAction* action = menu_table_actions_[i];
+                for (QObject* holder : action->associatedObjects()) {
+                    if (auto* menu = qobject_cast<QMenu*>(holder)) {
+                        menu->removeAction(action);
+                    }
+                }
+            }
+        }
         return;
     }
     auto* refresh_key = new QShortcut(QKeySequence(Qt::Key_F5), this);

@@ -7,6 +7,7 @@ shortened; a broken state file set aside and told once."""
 import glob
 import json
 import os
+import re
 import subprocess
 import time
 
@@ -105,7 +106,7 @@ class FollowParcels(E2ECase):
         driver.click(self.ui.saved_cell(1 - row, 1))
         wait_for(lambda: driver.has_state(self.ui.saved_cell(1 - row, 0), "SELECTED"),
                  what="the other row to be selected")
-        self.ui.menu("文件(F)", "刷新状态(R)")
+        self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
 
         shown = wait_for(self.notifications, what="a notification")
         notification = shown[0]

@@ -223,8 +223,9 @@ TEST_F(FollowTest, DeletedRowsLeaveTheStateFile) {
 TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
     store({{"STEP1", "中通", ""}});
     EXPECT_FALSE(window->parcel_follower().available());
-    EXPECT_FALSE(menu_item(*window, "刷新状态(&R)")->isVisible());
-    EXPECT_FALSE(menu_item(*window, "查看上次结果")->isVisible());
+    for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果"}) {
+        EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
+    }
     finish_saved_rows(list());
     EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
     EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
