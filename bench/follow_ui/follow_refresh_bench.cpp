@@ -67,18 +67,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     set_run_directory(run_dir.string());
-    auto* window = new MainWindow(std::make_unique<BlankPane>());
-    window->show();
     std::vector<TrackingRecord> records;
     for (int i = 0; i < kNumbers; ++i) {
         // STEP numbers each count their own answers: every one is in transit.
         records.push_back({"STEP" + std::to_string(100000 + i), "\xD6\xD0\xCD\xA8", "bench"});
     }
-    if (!rewrite_store(records)) {
+    const std::string store = store_path();
+    if (!create_store_if_missing(store) || !open_store(store) || !rewrite_store(records)) {
         std::fprintf(stderr, "the store could not be written\n");
         return 1;
     }
-    window->saved_numbers().reload();
+    close_store();
+    auto* window = new MainWindow(std::make_unique<BlankPane>());
+    window->show();
     ParcelFollower& follower = window->parcel_follower();
 
     QElapsedTimer clock;
