@@ -167,10 +167,12 @@ void ParcelFollower::start_up() {
             if (!loaded.value().set_aside_as.empty()) {
                 log_failure(lcStore(), "reading the parcel state file",
                             loaded.value().set_aside_because);
-                notices_.tell_aside(gbk("单号状态文件已损坏，已改名保存为 ") +
-                                        loaded.value().set_aside_as +
-                                        gbk("。各单号的状态将在下次刷新时重新查询。"),
-                                    gbk("单号状态"), Tone::exclamation);
+                // Once the window is up, so that the box is not hidden behind it.
+                QTimer::singleShot(0, this, [this, name = loaded.value().set_aside_as] {
+                    notices_.tell_aside(gbk("单号状态文件已损坏，已改名保存为 ") + name +
+                                            gbk("。各单号的状态将在下次刷新时重新查询。"),
+                                        gbk("单号状态"), Tone::exclamation);
+                });
             }
         } else {
             log_failure(lcStore(), "reading the parcel state file", loaded.failure());

@@ -29,8 +29,9 @@ class FollowParcels(E2ECase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.saved_environment = {name: os.environ.get(name) for name in ACCOUNT}
-        os.environ.update(ACCOUNT)
+        account = dict(ACCOUNT, KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url)
+        cls.saved_environment = {name: os.environ.get(name) for name in account}
+        os.environ.update(account)
 
     @classmethod
     def tearDownClass(cls):
@@ -134,14 +135,18 @@ class FollowParcels(E2ECase):
         # The next tick asks it; the ones after keep the half hour.
         wait_for(lambda: self.asks_of("STEP7") == 2, timeout=15, what="an automatic refresh")
         wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
+        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：派件",
+                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 0).description))
         time.sleep(7)
         self.assertEqual(self.asks_of("STEP7"), 2)
         # An hour later, as far as the state file knows: asked again.
         self.move_state_back(60 * 60)
         wait_for(lambda: self.asks_of("STEP7") == 3, timeout=15,
                  what="an automatic refresh after the half hour")
-        wait_for(lambda: "派件" in (self.ui.saved_cell(0, 0).description or ""),
-                 what="the row to show 派件")
+        # STEP numbers move on with each answer: the query's 在途, the first
+        # refresh's 派件, then 签收.
+        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：签收",
+                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 0).description))
 
     def test_broken_state_file_is_set_aside_and_told_once(self):
         program = harness.Program(self.root, self.standin)
