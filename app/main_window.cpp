@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "clickable_label.h"
 #include "default_button_keys.h"
+#include "desktop_notifier.h"
 #include "first_frame.h"
 #include "outer_size.h"
 #include "program_values.h"
@@ -12,10 +13,12 @@
 #include "addresses.h"
 #include "courier_suggester.h"
 #include "gui_exchange.h"
+#include "parcel_follower.h"
 #include "query_desk.h"
 #include "record_store.h"
 #include "report_page.h"
 #include "saved_numbers.h"
+#include "saved_rows.h"
 #include "skins.h"
 #include "store_startup.h"
 #include "update_check.h"
@@ -33,10 +36,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -88,7 +93,9 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
             self->shut_down();
         }
     });
+    follower_ = std::make_unique<ParcelFollower>(controls_.saved_list, *pane_, notices_);
     connect_subsystems();
+    connect_follower();
     make_main_window_accessible(controls_, client, saved_list_popup_);
 
     new OuterSizeKeeper(this, QSize(kMainWindowWidth, kMainWindowHeight),
@@ -103,6 +110,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     after_first_frame(this, [this] {
         pane_->create_browser();
         saved_numbers_->follow_store();
+        follower_->start_automatic();
     });
 }
 
@@ -270,6 +278,18 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::About:
         open_about_window();
         break;
+    case MenuHandler::RefreshStates:
+        follower_->refresh_all();
+        break;
+    case MenuHandler::ShowLastResult: {
+        const int row = selected_saved_row(controls_.saved_list);
+        if (row < 0) {
+            notices_.tell(gbk("请先选择一个单号。"), gbk("查看上次结果"), Tone::information);
+        } else {
+            follower_->show_history(row);
+        }
+        break;
+    }
     }
 }
 
@@ -303,12 +323,62 @@ void MainWindow::connect_subsystems() {
     end_exchanges_when_closed(this);
 }
 
+void MainWindow::connect_follower() {
+    if (!follower_->available()) {
+        // Without an account the list and its menus stay exactly as they
+        // were: the items leave their menus altogether.
+        const auto items = main_window_menus();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].handler == MenuHandler::RefreshStates ||
+                items[i].handler == MenuHandler::ShowLastResult) {
+                QAction* action = menu_table_actions_[i];
+                for (QObject* holder : action->associatedObjects()) {
+                    if (auto* menu = qobject_cast<QMenu*>(holder)) {
+                        menu->removeAction(action);
+                    }
+                }
+            }
+        }
+        return;
+    }
+    auto* refresh_key = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh_key, &QShortcut::activated, follower_.get(), &ParcelFollower::refresh_all);
+    // Esc means something only while a refresh runs.
+    auto* stop_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop_key->setEnabled(false);
+    connect(stop_key, &QShortcut::activated, follower_.get(), &ParcelFollower::stop);
+    connect(controls_.stop, &QPushButton::clicked, follower_.get(), &ParcelFollower::stop);
+    connect(follower_.get(), &ParcelFollower::refreshingChanged, stop_key, &QShortcut::setEnabled);
+    connect(follower_.get(), &ParcelFollower::progressText, this,
+            [this](const QString& text) { set_status_text(1, text); });
+    notifier_ = new DesktopNotifier(this);
+    connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
+    connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
+}
+
+void MainWindow::open_noticed_parcel(const QString& parcel) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+    const int row = follower_->row_of_notice(parcel);
+    if (row < 0) {
+        return;
+    }
+    controls_.saved_list->selectRow(row);
+    controls_.saved_list->scrollToItem(controls_.saved_list->item(row, 0));
+    follower_->show_history(row);
+}
+
 void MainWindow::start_up() {
     current_version = "1.2";
     caption_suffix = gbk(" 测试版 by Dorvanu");
     setWindowTitle(to_qstring(versioned_caption()));
     const StoreStartup store = prepare_store();
     saved_numbers_->reload();
+    follower_->start_up();
     pane_->navigate(welcome_address());
     for (const Failure& problem : config_problems()) {
         log_failure(lcConfig(), "reading the settings file", problem);
@@ -328,6 +398,8 @@ void MainWindow::shut_down() {
     shut_down_ = true;
     courier_suggester_->end_at_shutdown();
     query_desk_->end_at_shutdown();
+    follower_->stop();
+    follower_->finish_writing();
     delete_report_page();
     close_store();
 }

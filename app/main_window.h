@@ -22,6 +22,8 @@ class QMenu;
 namespace kesvane {
 
 class CourierSuggester;
+class DesktopNotifier;
+class ParcelFollower;
 class QueryDesk;
 class SavedNumbers;
 class Skins;
@@ -43,6 +45,7 @@ public:
     CourierSuggester& courier_suggester() { return *courier_suggester_; }
     SavedNumbers& saved_numbers() { return *saved_numbers_; }
     Skins& skins() { return *skins_; }
+    ParcelFollower& parcel_follower() { return *follower_; }
 
     // The hidden "保存列表" menu, opened as the saved list's popup.
     QMenu* saved_list_popup() const { return saved_list_popup_; }
@@ -68,6 +71,10 @@ private:
     void run_menu(MenuHandler handler);
     void connect_subsystems();
     void start_up();
+    void connect_follower();
+    // A notification's default action: the window comes up with the
+    // parcel's row selected and its stored history in the pane.
+    void open_noticed_parcel(const QString& parcel);
 
     std::unique_ptr<ResultPane> pane_;
     Notices& notices_;
@@ -76,6 +83,8 @@ private:
     std::unique_ptr<CourierSuggester> courier_suggester_;
     std::unique_ptr<SavedNumbers> saved_numbers_;
     std::unique_ptr<Skins> skins_;
+    std::unique_ptr<ParcelFollower> follower_;
+    DesktopNotifier* notifier_ = nullptr;
     QMenu* saved_list_popup_ = nullptr;
     std::array<QAction*, kMenuHandlerCount> menu_actions_{};
     std::vector<QAction*> menu_table_actions_;

@@ -36,12 +36,14 @@ std::span<const ControlSpec> main_window_controls() {
 }
 
 std::span<const MenuItemSpec> main_window_menus() {
-    static const std::array<MenuItemSpec, 27> menus{{
+    static const std::array<MenuItemSpec, 30> menus{{
         {"保存列表", 0, MenuHandler::None, true},
         {"添加单号", 1, MenuHandler::AddNumber},
         {"编辑单号", 1, MenuHandler::EditNumber},
         {"删除单号", 1, MenuHandler::DeleteNumber, false, false, "Del"},
         {"全部删除", 1, MenuHandler::DeleteAll},
+        {"刷新状态", 1, MenuHandler::RefreshStates, false, false, "F5"},
+        {"查看上次结果", 1, MenuHandler::ShowLastResult},
         {"取消", 1, MenuHandler::None},
         {"文件(&F)", 0, MenuHandler::None},
         {"查询(&C)", 1, MenuHandler::Query},
@@ -49,6 +51,7 @@ std::span<const MenuItemSpec> main_window_menus() {
         {"添加单号(&A)", 1, MenuHandler::AddNumber},
         {"导出单号(&E)…", 1, MenuHandler::ExportNumbers},
         {"导入单号(&I)…", 1, MenuHandler::ImportNumbers},
+        {"刷新状态(&R)", 1, MenuHandler::RefreshStates, false, false, "F5"},
         {"自动保存单号", 1, MenuHandler::ToggleAutoSave, false, true},
         {"皮肤(&S)", 1, MenuHandler::None},
         {"默认皮肤", 2, MenuHandler::DefaultSkin},

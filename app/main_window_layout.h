@@ -45,9 +45,11 @@ enum class MenuHandler {
     HomePage,
     CheckUpdate,
     About,
+    RefreshStates,
+    ShowLastResult,
 };
 
-inline constexpr int kMenuHandlerCount = static_cast<int>(MenuHandler::About) + 1;
+inline constexpr int kMenuHandlerCount = static_cast<int>(MenuHandler::ShowLastResult) + 1;
 
 struct MenuItemSpec {
     const char* text; // UTF-8

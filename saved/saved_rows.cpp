@@ -55,6 +55,7 @@ public:
     // Row r's stored bytes and its texts; both in display order.
     std::vector<TrackingRecord> rows;
     std::vector<RowTexts> texts;
+    SavedRowDecorator decorator;
 
     const QString& text(int row, int column) {
         RowTexts& entry = texts[static_cast<size_t>(row)];
@@ -118,6 +119,9 @@ private:
             } else {
                 list_->setItem(row, column, new QTableWidgetItem(shown));
             }
+        }
+        if (decorator) {
+            decorator(row, rows[static_cast<size_t>(row)], list_->item(row, 0));
         }
         current_[static_cast<size_t>(row)] = 1;
     }
@@ -250,6 +254,15 @@ std::vector<QString> saved_column_texts(QTableWidget* list, int column) {
 
 void finish_saved_rows(QTableWidget* list) {
     rows_of(list).fill_all();
+}
+
+void set_saved_row_decorator(QTableWidget* list, SavedRowDecorator decorator) {
+    rows_of(list).decorator = std::move(decorator);
+    rows_of(list).cells_changed();
+}
+
+void redecorate_saved_rows(QTableWidget* list) {
+    rows_of(list).cells_changed();
 }
 
 Done write_store_in_place(QTableWidget* list) {

@@ -11,10 +11,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace kesvane {
 
@@ -39,6 +41,18 @@ std::vector<QString> saved_column_texts(QTableWidget* list, int column);
 
 // Gives every row its cells now instead of in idle time.
 void finish_saved_rows(QTableWidget* list);
+
+// Called whenever a row gets or renews its cells, with the row, its stored
+// bytes and its first column's item: what a feature adds to the cells (a
+// picture, a tooltip) is made as lazily as the cells themselves. One per
+// list; an empty function removes it.
+using SavedRowDecorator =
+    std::function<void(int row, const TrackingRecord& record, QTableWidgetItem* first)>;
+void set_saved_row_decorator(QTableWidget* list, SavedRowDecorator decorator);
+
+// The decorations are out of date: the rows in view are decorated again at
+// once, the others when idle.
+void redecorate_saved_rows(QTableWidget* list);
 
 // Writes the list's rows over the open store's records in display order,
 // row r over record r + 1, each record keeping its serial (write_in_place).

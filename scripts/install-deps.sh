@@ -18,7 +18,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
-    openbox dbus dbus-x11 at-spi2-core python3 python3-pyatspi util-linux
+    openbox dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-dbus util-linux
     fonts-noto-cjk poppler-utils locales
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
 )

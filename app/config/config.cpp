@@ -33,6 +33,10 @@ constexpr ConfigValueSpec kValues[] = {
     {"kuaidi100_query_key", "", &Config::kuaidi100_query_key},
     {"kuaidi100_autonumber_url", "http://www.kuaidi100.com", &Config::kuaidi100_autonumber_url},
     {"query_road", "", &Config::query_road},
+    {"follow_auto_refresh", "off", &Config::follow_auto_refresh},
+    {"follow_notifications", "on", &Config::follow_notifications},
+    {"follow_refresh_interval_seconds", "3600", &Config::follow_refresh_interval_seconds},
+    {"follow_request_pause_milliseconds", "1000", &Config::follow_request_pause_milliseconds},
 };
 // clang-format on
 

@@ -35,6 +35,13 @@ struct Config {
     std::string kuaidi100_query_key;
     std::string kuaidi100_autonumber_url;
     std::string query_road; // "classic", "web", "account"; empty: not chosen
+    // Following saved parcels (enterprise account only): "on" or "off".
+    std::string follow_auto_refresh;
+    std::string follow_notifications;
+    // Seconds between automatic refreshes; tests shorten it.
+    std::string follow_refresh_interval_seconds;
+    // The pause between two asks of one refresh.
+    std::string follow_request_pause_milliseconds;
 };
 
 struct ConfigValueSpec {

@@ -23,36 +23,49 @@ std::string_view courier_name(const std::string& company_code) {
 
 } // namespace
 
-std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control, Failure* failure) {
+PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_number,
+                    const std::string& phone, const RequestControl& control) {
     HttpRequest request;
     request.url = escape_for_request_line(poll_query_address());
     request.method = "POST";
-    request.body = poll_form_body(company_code, number, configured_poll_account());
+    request.body = poll_form_body(company_code, gbk_number, configured_poll_account(), phone);
     request.user_agent = user_agent;
     request.header_lines = {
         {"Accept: application/json", false},
         {"Content-Type: application/x-www-form-urlencoded", true},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
-    const HttpReply reply = perform_exchange(request, control);
-    PollReply parsed;
+    HttpReply reply = perform_exchange(request, control);
+    PollAnswer answer;
     switch (reply.outcome) {
     case ExchangeOutcome::cancelled:
-        return {};
+        answer.cancelled = true;
+        break;
     case ExchangeOutcome::failed:
-        parsed.outcome = PollOutcome::no_reply;
-        if (failure != nullptr) {
-            *failure = reply.failure;
-        }
+        answer.reply.outcome = PollOutcome::no_reply;
+        answer.failure = reply.failure;
         break;
     case ExchangeOutcome::complete:
     case ExchangeOutcome::cut_at_bound:
         // A reply cut at the bound is no longer JSON and reads as unrecognised.
-        parsed = parse_poll_reply(reply.body);
+        answer.reply = parse_poll_reply(reply.body);
+        answer.body = std::move(reply.body);
         break;
     }
-    return poll_page_body(courier_name(company_code), number, parsed);
+    return answer;
+}
+
+std::string poll_query(const std::string& company_code, const std::string& number,
+                       const RequestControl& control, Failure* failure) {
+    // Without a phone the form is byte for byte the one the road always sent.
+    const PollAnswer answer = poll_ask(company_code, number, {}, control);
+    if (answer.cancelled) {
+        return {};
+    }
+    if (answer.reply.outcome == PollOutcome::no_reply && failure != nullptr) {
+        *failure = answer.failure;
+    }
+    return poll_page_body(courier_name(company_code), number, answer.reply);
 }
 
 } // namespace kesvane

@@ -1,0 +1,28 @@
+// How a followed row looks in the saved list: a small picture of its state
+// before the number, the state in words for screen readers, and a tooltip
+// with the latest event, when it was checked and why the next refresh skips
+// it.
+#pragma once
+
+#include "ask_limits.h"
+#include "follow_book.h"
+
+#include <QIcon>
+#include <QString>
+
+class QTableWidgetItem;
+
+namespace kesvane {
+
+// One picture per stage, made once.
+QIcon stage_picture(ParcelStage stage);
+
+// The tooltip's text; `skip` is the reason a refresh at this moment would
+// pass the row by (none: it would ask). `entry` null: never asked.
+QString follow_tooltip(const FollowEntry* entry, SkipReason skip);
+
+// Puts picture, description and tooltip on the row's first item; a row that
+// is not followed (null `entry` and not_followed) is left bare.
+void decorate_follow_item(QTableWidgetItem* item, const FollowEntry* entry, SkipReason skip);
+
+} // namespace kesvane

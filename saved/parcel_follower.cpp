@@ -1,0 +1,433 @@
+// The saved parcels followed: decorations, refreshes, the phone tail, the
+// stored history and the state file.
+#include "parcel_follower.h"
+
+#include "follow_couriers.h"
+#include "follow_row_look.h"
+#include "history_page.h"
+#include "log_categories.h"
+#include "phone_tail.h"
+#include "phone_tail_window.h"
+#include "poll_request.h"
+#include "report_page.h"
+#include "saved_rows.h"
+#include "state_file.h"
+
+#include "config.h"
+#include "gbk_codec.h"
+#include "qt_text.h"
+
+#include <QPointer>
+#include <QTableWidget>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace kesvane {
+
+namespace {
+
+// Between two asks of one refresh, so that the service does not take a
+// refresh of many numbers for a flood.
+constexpr int kDefaultPauseMs = 1000;
+
+bool config_on(const std::string& value, bool otherwise) {
+    if (value == "on") {
+        return true;
+    }
+    if (value == "off") {
+        return false;
+    }
+    return otherwise;
+}
+
+long long config_number(const std::string& value, long long otherwise) {
+    try {
+        size_t used = 0;
+        const long long number = std::stoll(value, &used);
+        return used == value.size() && number >= 0 ? number : otherwise;
+    } catch (...) {
+        return otherwise;
+    }
+}
+
+std::optional<std::filesystem::file_time_type> modified_at(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+QString parcel_name(const FollowKey& key) {
+    return QString::fromStdString(key.company_code) + QLatin1Char('\n') +
+           QString::fromUtf8(key.number.data(), static_cast<qsizetype>(key.number.size()));
+}
+
+const char* notice_words(ParcelStage stage) {
+    switch (stage) {
+    case ParcelStage::delivering:
+        return "正在派件";
+    case ParcelStage::signed_for:
+        return "已签收";
+    case ParcelStage::trouble:
+        return "成了疑难件";
+    case ParcelStage::refused_back:
+        return "已退签";
+    case ParcelStage::returning:
+        return "正在退回";
+    case ParcelStage::rejected:
+        return "被拒签";
+    default:
+        return "状态有变";
+    }
+}
+
+} // namespace
+
+// Writes the state file on a thread of its own, so that a large file or a
+// slow disk never holds up the window. One write at a time, in order.
+class StateSaver {
+public:
+    explicit StateSaver(std::string path) : path_(std::move(path)) {}
+    ~StateSaver() { wait(); }
+
+    void save(FollowBook book, std::vector<TrackingRecord> rows, FollowTime now) {
+        wait();
+        thread_ =
+            std::thread([this, book = std::move(book), rows = std::move(rows), now]() mutable {
+                const Done done = save_state_file(path_, book, rows, now);
+                if (!done) {
+                    log_failure(lcStore(), "writing the parcel state file", done.failure());
+                }
+                const std::lock_guard lock(mutex_);
+                written_ = modified_at(path_);
+            });
+    }
+
+    void wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    // When the file was last written by this program, as the file system
+    // says; set after the load too.
+    std::optional<std::filesystem::file_time_type> written() {
+        const std::lock_guard lock(mutex_);
+        return written_;
+    }
+    void set_written(std::optional<std::filesystem::file_time_type> time) {
+        const std::lock_guard lock(mutex_);
+        written_ = time;
+    }
+
+private:
+    std::string path_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::optional<std::filesystem::file_time_type> written_;
+};
+
+QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) {
+    return QString::fromUtf8("单号 ") + to_qstring(gbk_number) + QLatin1Char(' ') +
+           QString::fromUtf8(notice_words(stage));
+}
+
+ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
+                               QObject* parent)
+    : QObject(parent), list_(list), pane_(pane), notices_(notices),
+      available_(poll_account_configured()) {
+    write_timer_.setSingleShot(true);
+    write_timer_.setInterval(2000);
+    connect(&write_timer_, &QTimer::timeout, this, [this] { write_now(); });
+    connect(&automatic_, &QTimer::timeout, this, [this] { refresh_all(); });
+}
+
+ParcelFollower::~ParcelFollower() {
+    worker_.join();
+    if (write_timer_.isActive()) {
+        write_now();
+    }
+    saver_.reset();
+}
+
+void ParcelFollower::start_up() {
+    if (!available_) {
+        return;
+    }
+    state_path_ = state_file_path();
+    if (!state_path_.empty()) {
+        auto loaded = load_state_file(state_path_, system_follow_time());
+        if (loaded) {
+            book_ = std::move(loaded.value().book);
+            state_usable_ = true;
+            if (!loaded.value().set_aside_as.empty()) {
+                log_failure(lcStore(), "reading the parcel state file",
+                            loaded.value().set_aside_because);
+                // Once the window is up, so that the box is not hidden behind it.
+                QTimer::singleShot(0, this, [this, name = loaded.value().set_aside_as] {
+                    notices_.tell_aside(gbk("单号状态文件已损坏，已改名保存为 ") + name +
+                                            gbk("。各单号的状态将在下次刷新时重新查询。"),
+                                        gbk("单号状态"), Tone::exclamation);
+                });
+            }
+        } else {
+            log_failure(lcStore(), "reading the parcel state file", loaded.failure());
+        }
+        saver_ = std::make_unique<StateSaver>(state_path_);
+        saver_->set_written(modified_at(state_path_));
+    }
+    set_saved_row_decorator(list_,
+                            [this](int row, const TrackingRecord& record, QTableWidgetItem* first) {
+                                decorate(row, record, first);
+                            });
+}
+
+void ParcelFollower::start_automatic() {
+    if (!available_ || !config_on(config().follow_auto_refresh, false)) {
+        return;
+    }
+    const long long seconds =
+        std::max(1LL, config_number(config().follow_refresh_interval_seconds, 3600));
+    automatic_.start(static_cast<int>(std::min(seconds * 1000, 24LL * 60 * 60 * 1000)));
+    refresh_all();
+}
+
+void ParcelFollower::decorate(int, const TrackingRecord& record, QTableWidgetItem* first) {
+    const std::optional<FollowKey> key = follow_key(record);
+    if (!key) {
+        decorate_follow_item(first, nullptr, SkipReason::not_followed);
+        return;
+    }
+    const auto found = book_.entries.find(*key);
+    const FollowEntry* entry = found != book_.entries.end() ? &found->second : nullptr;
+    decorate_follow_item(first, entry, ask_verdict(entry, system_follow_time()));
+}
+
+void ParcelFollower::reload_if_changed() {
+    if (!saver_) {
+        return;
+    }
+    saver_->wait();
+    const auto now_on_disk = modified_at(state_path_);
+    if (now_on_disk == saver_->written()) {
+        return;
+    }
+    // Changed by someone else (another copy of the program, a person): what
+    // it holds now is what the limits count.
+    auto loaded = load_state_file(state_path_, system_follow_time());
+    if (loaded) {
+        book_ = std::move(loaded.value().book);
+        state_usable_ = true;
+    }
+    saver_->set_written(modified_at(state_path_));
+}
+
+void ParcelFollower::refresh_all() {
+    if (!available_ || refreshing_) {
+        return;
+    }
+    reload_if_changed();
+    const FollowTime now = system_follow_time();
+    RefreshPlan plan = plan_refresh(saved_rows(list_), book_, now);
+    redecorate_saved_rows(list_);
+    skipped_ = plan.counts;
+    if (plan.asks.empty()) {
+        emit progressText(
+            QString::fromUtf8("没有需要刷新的单号（跳过 %1 个）").arg(skipped_.total()));
+        return;
+    }
+    asks_ = std::move(plan.asks);
+    answered_ = 0;
+    refreshing_ = true;
+    const unsigned run = ++run_;
+    emit refreshingChanged(true);
+    emit progressText(QString::fromUtf8("正在刷新 0/%1…").arg(asks_.size()));
+    const long long pause =
+        config_number(config().follow_request_pause_milliseconds, kDefaultPauseMs);
+    QPointer<ParcelFollower> self(this);
+    worker_.start(
+        asks_, std::chrono::milliseconds(pause), RequestControl{},
+        [self, run](size_t index, PollAnswer answer) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, run, index, answer = std::move(answer)] {
+                    if (self) {
+                        self->answer_came(run, index, answer);
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        [self, run](bool stopped) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, run, stopped] {
+                    if (self) {
+                        self->refresh_ended(run, stopped);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void ParcelFollower::stop() {
+    if (!refreshing_) {
+        return;
+    }
+    worker_.stop();
+    // Answers still on their way are dropped: the run no longer matches.
+    refresh_ended(run_, true);
+}
+
+void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& answer) {
+    if (run != run_ || !refreshing_ || index >= asks_.size()) {
+        return;
+    }
+    const PlannedAsk& ask = asks_[index];
+    if (answer.reply.outcome == PollOutcome::no_reply) {
+        log_failure(lcNet(), "refreshing a parcel's state", answer.failure);
+    }
+    FollowEntry& entry = book_.entries[ask.key];
+    const AnswerEffect effect =
+        record_reply(entry, answer.reply, answer.body, system_follow_time());
+    if (reply_wants_phone(answer.reply) && !phone_asked_.contains(ask.key)) {
+        phone_wanted_.push_back(ask.key);
+    }
+    if (effect.notice && config_on(config().follow_notifications, true)) {
+        QString body;
+        if (!entry.latest_time.empty() || !entry.latest_text.empty()) {
+            body = QString::fromUtf8(entry.latest_time + " " + entry.latest_text).trimmed();
+        }
+        emit noticeDeserved(parcel_name(ask.key),
+                            follow_notice_summary(ask.gbk_number, effect.after), body);
+    }
+    ++answered_;
+    emit progressText(QString::fromUtf8("正在刷新 %1/%2…").arg(answered_).arg(asks_.size()));
+    // Only the rows of this number change; their cells are renewed lazily.
+    for (const int row : ask.rows) {
+        if (row < list_->rowCount() && follow_key(saved_row(list_, row)) == ask.key) {
+            decorate(row, saved_row(list_, row), list_->item(row, 0));
+        }
+    }
+    write_soon();
+}
+
+void ParcelFollower::refresh_ended(unsigned run, bool stopped) {
+    if (run != run_ || !refreshing_) {
+        return;
+    }
+    refreshing_ = false;
+    const size_t asked = answered_;
+    const size_t planned = asks_.size();
+    asks_.clear();
+    redecorate_saved_rows(list_);
+    write_now();
+    emit refreshingChanged(false);
+    if (stopped) {
+        emit progressText(QString::fromUtf8("刷新已停止：已查询 %1/%2").arg(asked).arg(planned));
+    } else {
+        emit progressText(
+            QString::fromUtf8("刷新完成：查询 %1 个，跳过 %2 个").arg(asked).arg(skipped_.total()));
+    }
+    ask_next_phone();
+}
+
+void ParcelFollower::write_soon() {
+    if (!write_timer_.isActive()) {
+        write_timer_.start();
+    }
+}
+
+void ParcelFollower::write_now() {
+    write_timer_.stop();
+    if (!saver_ || !state_usable_) {
+        return;
+    }
+    saver_->save(book_, saved_rows(list_), system_follow_time());
+}
+
+void ParcelFollower::finish_writing() {
+    if (write_timer_.isActive()) {
+        write_now();
+    }
+    if (saver_) {
+        saver_->wait();
+    }
+}
+
+void ParcelFollower::ask_next_phone() {
+    if (phone_window_ || phone_wanted_.empty()) {
+        return;
+    }
+    const FollowKey key = phone_wanted_.front();
+    phone_wanted_.erase(phone_wanted_.begin());
+    if (phone_asked_.contains(key)) {
+        ask_next_phone();
+        return;
+    }
+    phone_asked_.insert(key);
+    // The row's own texts, as the list shows them.
+    std::string number = utf8_to_gbk(key.number);
+    std::string company;
+    for (const TrackingRecord& record : saved_rows(list_)) {
+        if (follow_key(record) == key) {
+            number = record.number;
+            company = record.company;
+            break;
+        }
+    }
+    auto* window = new PhoneTailWindow(number, company, list_->window());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    phone_window_ = window;
+    connect(window, &QDialog::finished, this, [this, window, key](int result) {
+        if (result == QDialog::Accepted) {
+            const auto found = book_.entries.find(key);
+            if (found != book_.entries.end() && set_phone_tail(found->second, window->tail())) {
+                redecorate_saved_rows(list_);
+                write_now();
+            }
+        }
+        // The next one once this window is gone.
+        QTimer::singleShot(0, this, [this] { ask_next_phone(); });
+    });
+    window->open();
+}
+
+bool ParcelFollower::show_history(int row) {
+    if (!available_ || row < 0 || row >= list_->rowCount()) {
+        return false;
+    }
+    const TrackingRecord record = saved_row(list_, row);
+    const std::optional<FollowKey> key = follow_key(record);
+    const auto found = key ? book_.entries.find(*key) : book_.entries.end();
+    const std::string page = found != book_.entries.end()
+                                 ? history_page(found->second, record.company, record.number)
+                                 : std::string();
+    if (page.empty()) {
+        notices_.tell(gbk("这个单号还没有查询结果，请先刷新状态。"), gbk("查看上次结果"),
+                      Tone::information);
+        return false;
+    }
+    if (!write_report_page(page)) {
+        notices_.tell(gbk("无法写入结果页面。"), gbk("查看上次结果"), Tone::exclamation);
+        return false;
+    }
+    pane_.navigate(report_path());
+    return true;
+}
+
+int ParcelFollower::row_of_notice(const QString& parcel) const {
+    const std::vector<TrackingRecord> rows = saved_rows(list_);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const std::optional<FollowKey> key = follow_key(rows[row]);
+        if (key && parcel_name(*key) == parcel) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
+} // namespace kesvane

@@ -1,0 +1,117 @@
+// Following the saved parcels for users with a kuaidi100 enterprise account:
+// the state of every saved number at a glance (a picture and a tooltip on
+// the list's first column), refreshing them all on a worker thread within
+// the service's limits, asking for a phone tail where a courier wants one,
+// the stored history shown again without asking, and the state file beside
+// the store. Without an account it does nothing at all: the list looks and
+// behaves as it always did.
+#pragma once
+
+#include "follow_book.h"
+#include "notices.h"
+#include "refresh_plan.h"
+#include "refresh_worker.h"
+#include "result_pane.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace kesvane {
+
+class StateSaver;
+
+class ParcelFollower : public QObject {
+    Q_OBJECT
+
+public:
+    ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
+                   QObject* parent = nullptr);
+    ~ParcelFollower() override;
+
+    // Whether an account is configured: everything below does nothing
+    // without one.
+    bool available() const { return available_; }
+
+    // Reads the state file and decorates the list. A broken file is set
+    // aside and told once.
+    void start_up();
+    // With automatic refresh on: a refresh now and then every interval.
+    void start_automatic();
+
+    // 文件 → 刷新状态, F5: asks every saved number the limits allow.
+    void refresh_all();
+    // Stop and Esc: ends the refresh; what came so far is kept.
+    void stop();
+    bool refreshing() const { return refreshing_; }
+
+    // The popup's "查看上次结果": the stored history of a row in the pane,
+    // marked with when it came; told when there is none. True when shown.
+    bool show_history(int row);
+    // The row showing the parcel a notice was about (see noticeDeserved), or
+    // -1.
+    int row_of_notice(const QString& parcel) const;
+
+    const FollowBook& book() const { return book_; }
+    std::string state_path() const { return state_path_; }
+    // The phone-tail window being shown, for tests.
+    QDialog* phone_window() const { return phone_window_.data(); }
+    // Waits until the state written so far is on disk.
+    void finish_writing();
+
+signals:
+    // Progress in words for the status bar ("正在刷新 3/12…"), and the
+    // summary when the refresh is over.
+    void progressText(const QString& text);
+    void refreshingChanged(bool refreshing);
+    // A refresh found a parcel's state changed to one worth telling;
+    // `parcel` names it for row_of_notice.
+    void noticeDeserved(const QString& parcel, const QString& summary, const QString& body);
+
+private:
+    void decorate(int row, const TrackingRecord& record, QTableWidgetItem* first);
+    void reload_if_changed();
+    void answer_came(unsigned run, size_t index, const PollAnswer& answer);
+    void refresh_ended(unsigned run, bool stopped);
+    void write_soon();
+    void write_now();
+    void ask_next_phone();
+
+    QTableWidget* list_;
+    ResultPane& pane_;
+    Notices& notices_;
+    bool available_;
+    std::string state_path_;
+    bool state_usable_ = false; // false: the file could not be read; never written over
+    FollowBook book_;
+
+    RefreshWorker worker_;
+    std::unique_ptr<StateSaver> saver_;
+    QTimer write_timer_;
+    QTimer automatic_;
+    bool refreshing_ = false;
+    unsigned run_ = 0;
+    std::vector<PlannedAsk> asks_;
+    SkipCounts skipped_;
+    size_t answered_ = 0;
+
+    std::vector<FollowKey> phone_wanted_;
+    std::set<FollowKey> phone_asked_; // asked once this run of the program
+    QPointer<QDialog> phone_window_;
+};
+
+// The summary of a notice: "单号 75123456789 已签收".
+QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage);
+
+} // namespace kesvane

@@ -1,0 +1,171 @@
+"""Following saved parcels with a kuaidi100 enterprise account: a changed
+state told through a desktop notification (caught by a small notification
+server on this module's private session bus) whose default action brings
+up the row and its stored history; the automatic refresh with its interval
+shortened; a broken state file set aside and told once."""
+
+import glob
+import json
+import os
+import re
+import subprocess
+import time
+
+import driver
+import harness
+from e2e_case import E2ECase
+from harness import wait_for
+
+ACCOUNT = {
+    "KESVANE_KUAIDI100_CUSTOMER": "D7C5A3E1F9B8402C6E4A2B0D8F6C4A21",
+    "KESVANE_KUAIDI100_QUERY_KEY": "kesvaneStandinKey",
+    "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS": "0",
+}
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class FollowParcels(E2ECase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        account = dict(ACCOUNT, KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url)
+        cls.saved_environment = {name: os.environ.get(name) for name in account}
+        os.environ.update(account)
+
+    @classmethod
+    def tearDownClass(cls):
+        for name, value in cls.saved_environment.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        super().tearDownClass()
+
+    def tearDown(self):
+        super().tearDown()
+        for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"):
+            os.environ.pop(name, None)
+
+    # --- helpers -------------------------------------------------------------
+
+    def start_notification_server(self):
+        self.notifications_path = os.path.join(self.root, "notifications.jsonl")
+        server = harness.start_process(
+            ["/usr/bin/python3", os.path.join(HERE, "notification_server.py"),
+             "--record", self.notifications_path, "--invoke-default"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(harness.end_process, server)
+        self.assertIn(b"ready", server.stdout.readline())
+
+    def notifications(self):
+        try:
+            with open(self.notifications_path, encoding="utf-8") as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
+    def state_path(self):
+        return os.path.join(self.program.run_dir, "Danhao.state.json")
+
+    def save_by_query(self, number):
+        """Queries `number` with 中通; automatic saving puts it in the list."""
+        self.query(number, "中通")
+        wait_for(lambda: any(row[0] == number for row in self.ui.saved_rows()),
+                 what=f"{number} in the saved list")
+
+    def asks_of(self, number):
+        return len(self.standin.requests(r"^POST /poll/query\.do .*%22" + number + "%22"))
+
+    def move_state_back(self, seconds):
+        with open(self.state_path(), encoding="utf-8") as f:
+            state = json.load(f)
+        for entry in state["entries"]:
+            for member in ("checkedAt", "fetchedAt", "signedAt"):
+                if entry.get(member):
+                    entry[member] -= seconds
+            entry["asks"] = [ask - seconds for ask in entry.get("asks", [])]
+        with open(self.state_path(), "w", encoding="utf-8") as f:
+            json.dump(state, f)
+
+    # --- tests ---------------------------------------------------------------
+
+    def test_notification_action_selects_the_row_and_shows_its_history(self):
+        self.start_notification_server()
+        self.start_program()
+        self.save_by_query("STEP3")
+        self.save_by_query("STATE5")
+        row = [r[0] for r in self.ui.saved_rows()].index("STATE5")
+        # Two hours ago it was in transit; the stand-in now says 派件.
+        two_hours_ago = int(time.time()) - 2 * 60 * 60
+        with open(self.state_path(), "w", encoding="utf-8") as f:
+            json.dump({"format": "kesvane-follow-state", "version": 1, "entries": [
+                {"number": "STATE5", "com": "zhongtong", "state": "0",
+                 "latestTime": "2012-03-18 08:00:00", "latestText": "已揽收",
+                 "checkedAt": two_hours_ago, "asks": [two_hours_ago]}]}, f)
+        # Another row is selected, so that the action's selection shows.
+        driver.click(self.ui.saved_cell(1 - row, 1))
+        wait_for(lambda: driver.has_state(self.ui.saved_cell(1 - row, 0), "SELECTED"),
+                 what="the other row to be selected")
+        self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
+
+        shown = wait_for(self.notifications, what="a notification")
+        notification = shown[0]
+        self.assertEqual(notification["summary"], "单号 STATE5 正在派件")
+        self.assertTrue(notification["body"])
+        self.assertEqual(notification["hints"].get("desktop-entry"), "org.example.kesvane.Kesvane")
+        self.assertIn("default", notification["actions"])
+        self.assertEqual(notification["replaces_id"], 0)
+
+        # The server clicks it: the row comes up with the stored history,
+        # and nothing is asked again.
+        asked = self.asks_of("STATE5")
+        wait_for(lambda: driver.has_state(self.ui.saved_cell(row, 0), "SELECTED"),
+                 what="the parcel's row to be selected")
+        self.ui.wait_pane_text("未重新查询")
+        self.assertEqual(self.asks_of("STATE5"), asked)
+        self.assertEqual(len(self.notifications()), 1)
+
+    def test_automatic_refresh_keeps_to_its_interval_and_the_limits(self):
+        os.environ["KESVANE_FOLLOW_AUTO_REFRESH"] = "on"
+        os.environ["KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"] = "3"
+        self.start_program()
+        self.save_by_query("STEP7")
+        self.assertEqual(self.asks_of("STEP7"), 1)
+        # The next tick asks it; the ones after keep the half hour.
+        wait_for(lambda: self.asks_of("STEP7") == 2, timeout=15, what="an automatic refresh")
+        wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
+        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：派件",
+                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 0).description))
+        time.sleep(7)
+        self.assertEqual(self.asks_of("STEP7"), 2)
+        # An hour later, as far as the state file knows: asked again.
+        self.move_state_back(60 * 60)
+        wait_for(lambda: self.asks_of("STEP7") == 3, timeout=15,
+                 what="an automatic refresh after the half hour")
+        # STEP numbers move on with each answer: the query's 在途, the first
+        # refresh's 派件, then 签收.
+        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：签收",
+                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 0).description))
+
+    def test_broken_state_file_is_set_aside_and_told_once(self):
+        program = harness.Program(self.root, self.standin)
+        with open(os.path.join(program.run_dir, "Danhao.state.json"), "w") as f:
+            f.write("{not a state file")
+        program.start()
+        self.programs.append(program)
+        self.program = program
+        self.ui = driver.App(program)
+        self.ui.main()
+        texts = self.ui.answer_box("单号状态", timeout=60)
+        self.assertTrue(any("已损坏" in text for text in texts), texts)
+        set_aside = glob.glob(os.path.join(program.run_dir, "Danhao.state.json.broken-*"))
+        self.assertEqual(len(set_aside), 1)
+        with open(set_aside[0]) as f:
+            self.assertEqual(f.read(), "{not a state file")
+        self.assertFalse(os.path.exists(self.state_path()))
+        # Told once: a restart finds nothing to tell.
+        self.ui.wait_pane_text("欢迎使用", timeout=60)
+        self.restart_program()
+        time.sleep(2)
+        self.assertFalse(any("单号状态" == (w.name or "") for w in self.ui.windows()))

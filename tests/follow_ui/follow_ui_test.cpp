@@ -1,0 +1,235 @@
+// Following saved parcels in the main window: refresh all with its progress
+// and Stop, the limits on asking, the phone tail asked once and sent from
+// then on, the pictures and tooltips of the rows, and the stored history.
+// The stand-in's signed query API answers; its STEP numbers move on with
+// each answer (在途, 派件, 签收).
+#include "saved_fixture.h"
+
+#include "config.h"
+#include "gbk_codec.h"
+#include "parcel_follower.h"
+#include "phone_tail_window.h"
+#include "poll_api.h"
+#include "report_page.h"
+#include "saved_rows.h"
+#include "standin_sites.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+namespace kesvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FollowTest : public SavedListFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sites.start());
+        sites.export_environment();
+        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
+        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
+        ::setenv("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0", 1);
+        reload_config();
+        SavedListFixture::SetUp();
+    }
+
+    void TearDown() override {
+        SavedListFixture::TearDown();
+        for (const char* name : {"KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY",
+                                 "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"}) {
+            ::unsetenv(name);
+        }
+        reload_config();
+    }
+
+    ParcelFollower& follower() const { return window->parcel_follower(); }
+
+    // Refreshes and waits until the refresh is over.
+    void refresh() const {
+        menu_item(*window, "刷新状态(&R)")->trigger();
+        ASSERT_TRUE(wait_until([this] { return !follower().refreshing(); }));
+    }
+
+    int poll_requests() const {
+        int count = 0;
+        for (const auto& request : sites.requests()) {
+            count += request.target.find("/poll/query.do") != std::string::npos;
+        }
+        return count;
+    }
+
+    QString tooltip(int row) const {
+        finish_saved_rows(list());
+        return list()->item(row, 0)->toolTip();
+    }
+
+    // Every time the state file holds goes `seconds` into the past, as if
+    // the asks had been made that long ago.
+    void move_times_back(long long seconds) const {
+        follower().finish_writing();
+        const std::string path = follower().state_path();
+        nlohmann::json state = nlohmann::json::parse(read_file(path));
+        for (auto& entry : state["entries"]) {
+            for (const char* member : {"checkedAt", "fetchedAt", "signedAt"}) {
+                if (entry.contains(member) && entry[member].get<long long>() > 0) {
+                    entry[member] = entry[member].get<long long>() - seconds;
+                }
+            }
+            if (entry.contains("asks")) {
+                for (auto& ask : entry["asks"]) {
+                    ask = ask.get<long long>() - seconds;
+                }
+            }
+        }
+        write_file(path, state.dump());
+    }
+
+    StandinSites sites;
+};
+
+TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
+    store(
+        {{"STEP1", "中通", ""}, {"SLOW3", "中通", ""}, {"STEP2", "中通", ""}, {"77", "申通", ""}});
+    QSignalSpy progress(&follower(), &ParcelFollower::progressText);
+    menu_item(*window, "刷新状态(&R)")->trigger();
+    ASSERT_TRUE(follower().refreshing());
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("正在刷新 0/3…"));
+    ASSERT_TRUE(
+        wait_until([&] { return window->status_text(1) == QString::fromUtf8("正在刷新 1/3…"); }));
+    // SLOW3 keeps the stand-in busy: Stop cuts it off, STEP2 is never asked.
+    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s));
+    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
+    EXPECT_FALSE(follower().refreshing());
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("刷新已停止：已查询 1/3"));
+    QTest::qWait(200);
+    EXPECT_EQ(poll_requests(), 2);
+
+    EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：在途\n最新：")));
+    EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("上次查询：")));
+    EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("刷新时跳过：30 分钟内已查询")));
+    EXPECT_EQ(tooltip(1), QString::fromUtf8("状态：未查询"));
+    EXPECT_EQ(list()->item(0, 0)->data(Qt::AccessibleDescriptionRole).toString(),
+              QString::fromUtf8("状态：在途"));
+    EXPECT_FALSE(list()->item(0, 0)->icon().isNull());
+    EXPECT_FALSE(list()->item(1, 0)->icon().isNull());
+    // 申通 cannot be followed: its row stays as it always was.
+    EXPECT_TRUE(list()->item(3, 0)->icon().isNull());
+    EXPECT_TRUE(tooltip(3).isEmpty());
+    // The texts are the stored ones; the pictures change none of them.
+    EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STEP1", "SLOW3", "STEP2", "77"}));
+
+    // Esc stops too.
+    menu_item(*window, "刷新状态(&R)")->trigger();
+    ASSERT_TRUE(follower().refreshing());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(follower().refreshing());
+}
+
+TEST_F(FollowTest, LimitsHoldBetweenRefreshesAndAChangeIsNoticed) {
+    store({{"STEP1", "中通", ""}, {"FAIL502", "中通", ""}});
+    QSignalSpy notices(&follower(), &ParcelFollower::noticeDeserved);
+    refresh();
+    EXPECT_EQ(poll_requests(), 2);
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("刷新完成：查询 2 个，跳过 0 个"));
+    EXPECT_TRUE(tooltip(1).startsWith(QString::fromUtf8("状态：查询失败（")));
+    // The first answer is no news: the list shows it.
+    EXPECT_EQ(notices.count(), 0);
+
+    // Within half an hour nothing is sent.
+    refresh();
+    EXPECT_EQ(poll_requests(), 2);
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("没有需要刷新的单号（跳过 2 个）"));
+
+    // An hour later both are asked again, and STEP1 is out for delivery.
+    move_times_back(60 * 60);
+    refresh();
+    EXPECT_EQ(poll_requests(), 4);
+    EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：派件")));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices[0][1].toString(), QString::fromUtf8("单号 STEP1 正在派件"));
+    EXPECT_FALSE(notices[0][2].toString().isEmpty());
+    EXPECT_EQ(follower().row_of_notice(notices[0][0].toString()), 0);
+}
+
+TEST_F(FollowTest, PhoneTailIsAskedOnceAndSentFromThenOn) {
+    store({{"ZTO2012031502", "中通", ""}});
+    bool typed = false;
+    answer_modal_window([&](QDialog* dialog) {
+        auto* phone = qobject_cast<PhoneTailWindow*>(dialog);
+        ASSERT_NE(phone, nullptr);
+        // Letters and a fifth digit never get into the box.
+        QTest::keyClicks(phone->digits(), "6a7");
+        EXPECT_EQ(phone->digits()->text(), QStringLiteral("67"));
+        EXPECT_FALSE(phone->ok_button()->isEnabled());
+        QTest::keyClicks(phone->digits(), "8x90");
+        EXPECT_EQ(phone->digits()->text(), QStringLiteral("6789"));
+        ASSERT_TRUE(phone->ok_button()->isEnabled());
+        QTest::mouseClick(phone->ok_button(), Qt::LeftButton);
+        typed = true;
+    });
+    refresh();
+    ASSERT_TRUE(wait_until([&] { return typed && follower().phone_window() == nullptr; }));
+    EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：查询失败")));
+
+    move_times_back(60 * 60);
+    refresh();
+    const auto requests = sites.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_NE(requests.back().body.find("%22phone%22%3A%226789%22"), std::string::npos);
+    EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：在途")));
+    // Kept with the number: no second question.
+    QTest::qWait(100);
+    EXPECT_EQ(follower().phone_window(), nullptr);
+    follower().finish_writing();
+    EXPECT_NE(read_file(follower().state_path()).find("\"phoneTail\":\"6789\""), std::string::npos);
+}
+
+TEST_F(FollowTest, LastResultIsShownWithoutAsking) {
+    store({{"STEP1", "中通", ""}, {"STEP9", "中通", ""}});
+    refresh();
+    const int asked = poll_requests();
+    list()->selectRow(0);
+    menu_item(*window, "查看上次结果")->trigger();
+    EXPECT_EQ(poll_requests(), asked);
+    ASSERT_FALSE(pane->navigations.empty());
+    EXPECT_EQ(pane->navigations.back(), report_path());
+    const std::string page = read_file(report_path());
+    EXPECT_NE(page.find(gbk("未重新查询")), std::string::npos);
+    EXPECT_NE(page.find("STEP1"), std::string::npos);
+    EXPECT_NE(page.find(gbk("在途")), std::string::npos);
+}
+
+TEST_F(FollowTest, DeletedRowsLeaveTheStateFile) {
+    store({{"STEP1", "中通", ""}, {"STEP2", "中通", ""}});
+    refresh();
+    follower().finish_writing();
+    EXPECT_NE(read_file(follower().state_path()).find("STEP2"), std::string::npos);
+    store({{"STEP1", "中通", ""}});
+    move_times_back(60 * 60);
+    refresh();
+    follower().finish_writing();
+    EXPECT_EQ(read_file(follower().state_path()).find("STEP2"), std::string::npos);
+}
+
+// Without an account nothing of this is there.
+TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
+    store({{"STEP1", "中通", ""}});
+    EXPECT_FALSE(window->parcel_follower().available());
+    for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果"}) {
+        EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
+    }
+    finish_saved_rows(list());
+    EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
+    EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
+}
+
+} // namespace
+} // namespace kesvane::testing
