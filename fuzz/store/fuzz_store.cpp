@@ -71,7 +71,7 @@ void walk(const std::vector<std::string>& names) {
 // Closes and reopens the store; it must come back with `count` records.
 void reopen(const std::string& path, int count) {
     close_store();
-    require(open_store(path), "the engine left a store it cannot open");
+    require(open_store(path).ok(), "the engine left a store it cannot open");
     require(count_records() == count, "the record count changed on reopening");
 }
 
