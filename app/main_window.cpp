@@ -14,6 +14,8 @@
 #include "record_store.h"
 #include "report_page.h"
 #include "saved_numbers.h"
+#include "secret_key_store.h"
+#include "settings_window.h"
 #include "skins.h"
 #include "store_startup.h"
 #include "update_check.h"
@@ -84,6 +86,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
             self->shut_down();
         }
     });
+    secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     make_main_window_accessible(controls_, client, saved_list_popup_);
 
@@ -96,7 +99,10 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     start_up();
     // The browser engine takes longer to start than the whole window takes
     // to appear; the window is on screen and taking input meanwhile.
-    after_first_frame(this, [this] { pane_->create_browser(); });
+    after_first_frame(this, [this] {
+        pane_->create_browser();
+        read_secret_key_when_needed();
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -262,6 +268,9 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::About:
         open_about_window();
         break;
+    case MenuHandler::Settings:
+        open_settings_window();
+        break;
     }
 }
 
@@ -274,6 +283,10 @@ void MainWindow::connect_subsystems() {
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
     connect(pane_.get(), &ResultPane::statusTextChanged, this,
             [this](const QString& text) { set_status_text(1, text); });
+    connect(query_desk_.get(), &QueryDesk::originalRoadFailed, this, [this] {
+        set_status_text(
+            1, QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询"));
+    });
 
     auto* keys = new DefaultButtonKeys(controls_.query, controls_.refresh_captcha, this);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -300,6 +313,29 @@ void MainWindow::start_up() {
             notices_.tell(notice, gbk("单号文件"), Tone::exclamation);
         });
     }
+}
+
+void MainWindow::open_settings_window() {
+    SettingsWindow window(notices_, *secret_store_);
+    window.exec();
+}
+
+void MainWindow::read_secret_key_when_needed() {
+    // Only an account in use needs the key: a locked keyring may ask the
+    // user to unlock it, which nobody who never set up an account should see.
+    if (config().kuaidi100_customer.empty() ||
+        config_value_source("kuaidi100_query_key") != ConfigSource::built_in) {
+        return;
+    }
+    connect(
+        secret_store_.get(), &SecretKeyStore::keyRead, this,
+        [this] {
+            if (!secret_store_->key().empty()) {
+                set_secret_query_key(secret_store_->key());
+            }
+        },
+        Qt::SingleShotConnection);
+    secret_store_->read();
 }
 
 void MainWindow::shut_down() {

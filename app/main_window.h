@@ -24,6 +24,7 @@ namespace kesvane {
 class QueryDesk;
 class SavedNumbers;
 class Skins;
+class SecretKeyStore;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -66,6 +67,8 @@ private:
     void run_menu(MenuHandler handler);
     void connect_subsystems();
     void start_up();
+    void open_settings_window();
+    void read_secret_key_when_needed();
 
     std::unique_ptr<ResultPane> pane_;
     Notices& notices_;
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<QueryDesk> query_desk_;
     std::unique_ptr<SavedNumbers> saved_numbers_;
     std::unique_ptr<Skins> skins_;
+    std::unique_ptr<SecretKeyStore> secret_store_;
     QMenu* saved_list_popup_ = nullptr;
     std::array<QAction*, kMenuHandlerCount> menu_actions_{};
     std::vector<QAction*> menu_table_actions_;
