@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <array>
 #include <cctype>
@@ -173,13 +174,24 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
         show_key_place();
     });
     show_key_place();
-    if (store_.state() == SecretStoreState::unknown) {
-        store_.read();
-    }
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
     }
+}
+
+bool SettingsWindow::event(QEvent* event) {
+    // The store is asked once the window has been painted: its first job
+    // loads libsecret, which would cost the opening tens of milliseconds.
+    if (event->type() == QEvent::Paint && !store_asked_) {
+        store_asked_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (store_.state() == SecretStoreState::unknown) {
+                store_.read();
+            }
+        });
+    }
+    return QDialog::event(event);
 }
 
 SettingsWindow::~SettingsWindow() {

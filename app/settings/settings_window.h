@@ -57,6 +57,9 @@ public:
     };
     const Controls& controls() const { return controls_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     // The settings were saved and the configuration read again.
     void saved();
@@ -76,6 +79,7 @@ private:
     QThread* check_thread_ = nullptr;
     std::shared_ptr<std::atomic<bool>> check_cancel_;
     bool saving_ = false;
+    bool store_asked_ = false;
 };
 
 } // namespace kesvane
