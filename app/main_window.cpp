@@ -281,12 +281,22 @@ void MainWindow::connect_subsystems() {
             &QueryDesk::fill_form);
     connect(controls_.saved_list->horizontalHeader(), &QHeaderView::sectionClicked,
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
-    connect(pane_.get(), &ResultPane::statusTextChanged, this,
-            [this](const QString& text) { set_status_text(1, text); });
+    connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
+        // The pane clears its status as loads come and go; the word about a
+        // failed original road stays until a link is pointed at or the next
+        // query.
+        if (!(road_trouble_shown_ && text.isEmpty())) {
+            road_trouble_shown_ = false;
+            set_status_text(1, text);
+        }
+    });
     connect(query_desk_.get(), &QueryDesk::originalRoadFailed, this, [this] {
+        road_trouble_shown_ = true;
         set_status_text(
             1, QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询"));
     });
+    connect(query_desk_.get(), &QueryDesk::numberQueried, this,
+            [this] { road_trouble_shown_ = false; });
 
     auto* keys = new DefaultButtonKeys(controls_.query, controls_.refresh_captcha, this);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

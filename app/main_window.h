@@ -82,6 +82,8 @@ private:
     std::vector<QAction*> menu_table_actions_;
     std::array<QLabel*, 2> status_parts_{};
     bool shut_down_ = false;
+    // The status bar shows that the original road failed.
+    bool road_trouble_shown_ = false;
 };
 
 } // namespace kesvane

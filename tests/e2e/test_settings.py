@@ -19,8 +19,9 @@ class SettingsRoads(E2ECase):
 
     def setUp(self):
         super().setUp()
-        # The machine's own /etc/xdg stays out; no secret store answers (a
-        # bus that is not there), so the key goes to the file.
+        # The machine's own /etc/xdg stays out. This module's bus starts no
+        # service on demand (CMakeLists.txt): no secret store answers, so the
+        # key goes to the file.
         system = os.path.join(self.root, "system")
         os.makedirs(system, exist_ok=True)
         self.env = Environment(XDG_CONFIG_DIRS=system,
@@ -32,8 +33,7 @@ class SettingsRoads(E2ECase):
         self.env.__exit__()
 
     def start_without_secret_store(self):
-        with Environment(DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kesvane-no-bus"):
-            return self.start_program()
+        return self.start_program()
 
     def test_web_road_saved_and_taken_for_every_kind_of_courier(self):
         self.start_without_secret_store()
@@ -53,21 +53,24 @@ class SettingsRoads(E2ECase):
 
         # An API courier, a page courier and China Post (no captcha): all on
         # kuaidi100's page, at once, without a restart.
+        api_before = len(self.standin.requests(r"^GET /api\?"))
+        captchas_before = len(self.standin.requests(r"^GET /image"))
         for courier, number, code in (("中通", "1234567890", "zhongtong"),
                                       ("申通", "268123456789", "shentong"),
                                       ("中国邮政", "EA123456789CN", "youzhengguonei")):
             with self.subTest(courier=courier):
                 self.query(number, courier)
                 self.standin.wait_request(rf"^GET /chaxun\?com={code}&nu={number}$")
-                self.ui.wait_pane_text(f"快递单号：{number}")
+                self.ui.wait_pane_text("快递100 查询结果")
+                wait_for(lambda: f"{code}\n快递单号：\n{number}" in self.ui.pane_text(),
+                         what=f"kuaidi100's page for {code} {number}")
                 self.wait_query_enabled()
-        self.assertEqual(self.standin.requests(r"^GET /api\?"), [])
-        self.assertEqual(self.standin.requests(r"^GET /image"), [])
+        self.assertEqual(len(self.standin.requests(r"^GET /api\?")), api_before)
+        self.assertEqual(len(self.standin.requests(r"^GET /image")), captchas_before)
 
         # The choice is still there after a restart.
         self.quit_program()
-        with Environment(DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/kesvane-no-bus"):
-            self.start_program(run_dir=self.program.run_dir)
+        self.start_program(run_dir=self.program.run_dir)
         window = open_settings(self.ui)
         self.assertTrue(driver.has_state(control(self.ui, window, "radio button", "快递100网页"),
                                          "CHECKED"))
