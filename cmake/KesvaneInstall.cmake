@@ -63,9 +63,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk, libsecret-1-0")
 # The file under /etc is the administrator's to change: a conffile, which an
-# upgrade does not overwrite. An absolute destination needs the staging
-# folder as DESTDIR.
-set(CPACK_SET_DESTDIR ON)
+# upgrade does not overwrite.
 file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${KESVANE_SYSTEM_SETTINGS_DIR}/kesvane.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 include(CPack)
