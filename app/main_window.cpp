@@ -282,11 +282,11 @@ void MainWindow::connect_subsystems() {
     connect(controls_.saved_list->horizontalHeader(), &QHeaderView::sectionClicked,
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
     connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
-        // The pane clears its status as loads come and go; the word about a
-        // failed original road stays until a link is pointed at or the next
-        // query.
-        if (!(road_trouble_shown_ && text.isEmpty())) {
-            road_trouble_shown_ = false;
+        // The word about a failed original road stays until the next query:
+        // the pane clears its status as loads come and go, and names the
+        // failure page's first link as soon as the focus, handed on by the
+        // disabled 查询 button, reaches it.
+        if (!road_trouble_shown_) {
             set_status_text(1, text);
         }
     });

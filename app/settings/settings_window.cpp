@@ -307,11 +307,19 @@ void SettingsWindow::save() {
         save_file(false);
         return;
     }
+    // A store that already holds this key (or, for no key, holds none) is
+    // left alone: a locked keyring would ask to be unlocked for nothing.
+    const std::string key = choices().key;
+    if (store_.state() != SecretStoreState::unknown && key == store_.key() &&
+        (store_.state() == SecretStoreState::available || key.empty())) {
+        save_file(store_.state() == SecretStoreState::available);
+        return;
+    }
     // The store answers first; what it could not keep goes into the file.
     connect(
         &store_, &SecretKeyStore::keyWritten, this, [this](bool kept) { save_file(kept); },
         Qt::SingleShotConnection);
-    store_.write(choices().key);
+    store_.write(key);
 }
 
 void SettingsWindow::save_file(bool key_in_store) {

@@ -129,9 +129,9 @@ class SettingsRoads(E2ECase):
         self.standin.wait_request(r"^GET /api\?id=not-the-key&")
         self.ui.wait_pane_text("授权码无效")
         self.wait_query_enabled()
-        wait_for(lambda: any(n.name == FAILED_ROAD_TEXT for n in driver.walk(self.ui.main())
-                             if driver.role(n) == "label"),
-                 what="the status bar to point at the settings")
+        wait_for(lambda: FAILED_ROAD_TEXT in labels(self.ui.main()),
+                 what=lambda: f"the status bar to point at the settings "
+                              f"(labels: {labels(self.ui.main())})")
 
 
 if __name__ == "__main__":

@@ -204,9 +204,19 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     pane->show_status(QString());
     pane->finish_load();
     EXPECT_EQ(failed, 1);
-    EXPECT_TRUE(status_text().contains(
-        QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询")))
-        << status_text().toStdString();
+    const QString word =
+        QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询");
+    EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
+    // The failure page's first link takes the focus as 查询 is disabled and
+    // names itself; the word stays until the next query.
+    pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
+    ::setenv("KESVANE_QUERY_ROAD", "web", 1);
+    reload_config();
+    query("1234567890", kZhongtong);
+    pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
+    EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();
+    EXPECT_TRUE(status_text().contains(QStringLiteral("http://127.0.0.1:9/next")));
 }
 
 } // namespace
