@@ -19,6 +19,8 @@
 #include "report_page.h"
 #include "saved_numbers.h"
 #include "saved_rows.h"
+#include "secret_key_store.h"
+#include "settings_window.h"
 #include "skins.h"
 #include "store_startup.h"
 #include "update_check.h"
@@ -94,6 +96,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
         }
     });
     follower_ = std::make_unique<ParcelFollower>(controls_.saved_list, *pane_, notices_);
+    secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
     make_main_window_accessible(controls_, client, saved_list_popup_);
@@ -111,6 +114,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
         pane_->create_browser();
         saved_numbers_->follow_store();
         follower_->start_automatic();
+        read_secret_key_when_needed();
     });
 }
 
@@ -290,6 +294,9 @@ void MainWindow::run_menu(MenuHandler handler) {
         }
         break;
     }
+    case MenuHandler::Settings:
+        open_settings_window();
+        break;
     }
 }
 
@@ -300,8 +307,22 @@ void MainWindow::connect_subsystems() {
             &QueryDesk::fill_form);
     connect(controls_.saved_list->horizontalHeader(), &QHeaderView::sectionClicked,
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
-    connect(pane_.get(), &ResultPane::statusTextChanged, this,
-            [this](const QString& text) { set_status_text(1, text); });
+    connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
+        // The word about a failed original road stays until the next query:
+        // the pane clears its status as loads come and go, and names the
+        // failure page's first link as soon as the focus, handed on by the
+        // disabled 查询 button, reaches it.
+        if (!road_trouble_shown_) {
+            set_status_text(1, text);
+        }
+    });
+    connect(query_desk_.get(), &QueryDesk::originalRoadFailed, this, [this] {
+        road_trouble_shown_ = true;
+        set_status_text(
+            1, QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询"));
+    });
+    connect(query_desk_.get(), &QueryDesk::numberQueried, this,
+            [this] { road_trouble_shown_ = false; });
     connect(courier_suggester_.get(), &CourierSuggester::statusTextChanged, this,
             [this](const QString& text) { set_status_text(1, text); });
     // The pane writes the same part: a click takes the suggestion only while
@@ -389,6 +410,29 @@ void MainWindow::start_up() {
             notices_.tell(notice, gbk("单号文件"), Tone::exclamation);
         });
     }
+}
+
+void MainWindow::open_settings_window() {
+    SettingsWindow window(notices_, *secret_store_);
+    window.exec();
+}
+
+void MainWindow::read_secret_key_when_needed() {
+    // Only an account in use needs the key: a locked keyring may ask the
+    // user to unlock it, which nobody who never set up an account should see.
+    if (config().kuaidi100_customer.empty() ||
+        config_value_source("kuaidi100_query_key") != ConfigSource::built_in) {
+        return;
+    }
+    connect(
+        secret_store_.get(), &SecretKeyStore::keyRead, this,
+        [this] {
+            if (!secret_store_->key().empty()) {
+                set_secret_query_key(secret_store_->key());
+            }
+        },
+        Qt::SingleShotConnection);
+    secret_store_->read();
 }
 
 void MainWindow::shut_down() {

@@ -27,6 +27,7 @@ class ParcelFollower;
 class QueryDesk;
 class SavedNumbers;
 class Skins;
+class SecretKeyStore;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -75,6 +76,8 @@ private:
     // A notification's default action: the window comes up with the
     // parcel's row selected and its stored history in the pane.
     void open_noticed_parcel(const QString& parcel);
+    void open_settings_window();
+    void read_secret_key_when_needed();
 
     std::unique_ptr<ResultPane> pane_;
     Notices& notices_;
@@ -85,11 +88,14 @@ private:
     std::unique_ptr<Skins> skins_;
     std::unique_ptr<ParcelFollower> follower_;
     DesktopNotifier* notifier_ = nullptr;
+    std::unique_ptr<SecretKeyStore> secret_store_;
     QMenu* saved_list_popup_ = nullptr;
     std::array<QAction*, kMenuHandlerCount> menu_actions_{};
     std::vector<QAction*> menu_table_actions_;
     std::array<QLabel*, 2> status_parts_{};
     bool shut_down_ = false;
+    // The status bar shows that the original road failed.
+    bool road_trouble_shown_ = false;
 };
 
 } // namespace kesvane

@@ -36,7 +36,7 @@ std::span<const ControlSpec> main_window_controls() {
 }
 
 std::span<const MenuItemSpec> main_window_menus() {
-    static const std::array<MenuItemSpec, 30> menus{{
+    static const std::array<MenuItemSpec, 31> menus{{
         {"保存列表", 0, MenuHandler::None, true},
         {"添加单号", 1, MenuHandler::AddNumber},
         {"编辑单号", 1, MenuHandler::EditNumber},
@@ -53,6 +53,7 @@ std::span<const MenuItemSpec> main_window_menus() {
         {"导入单号(&I)…", 1, MenuHandler::ImportNumbers},
         {"刷新状态(&R)", 1, MenuHandler::RefreshStates, false, false, "F5"},
         {"自动保存单号", 1, MenuHandler::ToggleAutoSave, false, true},
+        {"设置(&O)…", 1, MenuHandler::Settings},
         {"皮肤(&S)", 1, MenuHandler::None},
         {"默认皮肤", 2, MenuHandler::DefaultSkin},
         {"皮肤-火红中国", 2, MenuHandler::SkinRedChina},

@@ -34,6 +34,7 @@ enum class MenuHandler {
     Query,
     Taobao,
     ToggleAutoSave,
+    Settings,
     DefaultSkin,
     SkinRedChina,
     SkinBlocks,

@@ -21,6 +21,14 @@ install(FILES ${desktop_dir}/${KESVANE_APP_ID}.desktop
 install(FILES ${desktop_dir}/${KESVANE_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+# The system-wide settings, below each user's own file: an installed Kesvane
+# queries through kuaidi100's web page out of the box. A copy run from its
+# build folder reads no such file and keeps the built-in road. The folder is
+# where $XDG_CONFIG_DIRS points by default, whatever the prefix; DESTDIR
+# still applies.
+set(KESVANE_SYSTEM_SETTINGS_DIR /etc/xdg/kesvane)
+install(FILES ${desktop_dir}/kesvane.conf DESTINATION ${KESVANE_SYSTEM_SETTINGS_DIR})
+
 # 48 and 128 are the program's own artwork; the other sizes were scaled from
 # them once (the artwork is a bitmap, so there is no scalable icon).
 foreach(size 16 22 24 32 48 64 128 256)
@@ -37,8 +45,9 @@ endforeach()
 # `cpack -G DEB` in the build folder. The dependencies are computed from the
 # installed binaries by dpkg-shlibdeps (Debian's shlibs for QtWebEngine
 # already name its helper process); only what no binary links is named here,
-# as recommendations: Qt's own Chinese translations and a Chinese font,
-# without which the program still runs.
+# as recommendations: Qt's own Chinese translations, a Chinese font and
+# libsecret (QtKeychain loads it at run time to reach the desktop's secret
+# store), without which the program still runs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kesvane)
 set(CPACK_PACKAGE_VENDOR Dorvanu)
@@ -52,5 +61,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-noto-cjk, libsecret-1-0")
+# The file under /etc is the administrator's to change: a conffile, which an
+# upgrade does not overwrite.
+file(WRITE ${CMAKE_BINARY_DIR}/debian/conffiles "${KESVANE_SYSTEM_SETTINGS_DIR}/kesvane.conf\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/debian/conffiles)
 include(CPack)

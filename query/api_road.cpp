@@ -1,9 +1,11 @@
 #include "api_road.h"
 
 #include "addresses.h"
+#include "api_road_trouble.h"
 #include "log_categories.h"
 #include "poll_exchange.h"
 #include "poll_request.h"
+#include "query_road.h"
 #include "report_page.h"
 #include "result_pane.h"
 #include "text_cutting.h"
@@ -22,17 +24,21 @@ namespace {
 void query_express_api(const WorkerContext& worker, const std::string& company_code,
                        const std::string& number, unsigned turn,
                        const std::function<bool(unsigned)>& still_latest,
-                       const QPointer<ResultPane>& pane) {
+                       const QPointer<ResultPane>& pane,
+                       const std::function<void(unsigned)>& on_trouble) {
     RequestControl control;
     control.cancel = worker.cancel_flag();
     // An enterprise account, when configured, takes kuaidi100's signed query
     // API instead; its page body goes on exactly like the plain reply.
     Failure failure{FailureKind::exchange, {}, 0};
+    const bool account = query_road_in_force() == QueryRoad::account;
+    std::string header_block;
     const std::string reply =
-        poll_account_configured()
-            ? poll_query(company_code, number, control, &failure)
-            : web_request(api_request_address(company_code, number), "GET", std::nullopt, {}, {},
-                          nullptr, control, &failure);
+        account ? poll_query(company_code, number, control, &failure)
+                : web_request(api_request_address(company_code, number), "GET", std::nullopt, {},
+                              {}, &header_block, control, &failure);
+    const bool trouble =
+        !account && points_at_settings(classify_api_road_reply(header_block, reply));
     if (worker.cancelled->load()) {
         return;
     }
@@ -47,11 +53,14 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
         return;
     }
     worker.on_gui_thread(
-        [staged, turn, still_latest, pane] {
+        [staged, turn, still_latest, pane, trouble, on_trouble] {
             // A later query or Stop came meanwhile: its page (or none) stays.
             if (!still_latest(turn) || !pane) {
                 std::remove(staged.c_str());
                 return;
+            }
+            if (trouble && on_trouble) {
+                on_trouble(turn);
             }
             // A page that could not be written leaves the earlier file (or
             // none) in place; the pane is pointed at the page all the same.
@@ -64,7 +73,8 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
 } // namespace
 
 void start_api_road(const std::string& company_code, const std::string& number, unsigned turn,
-                    std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane) {
+                    std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
+                    std::function<void(unsigned turn)> on_trouble) {
     // Two workers must never write the page at once: a new query ends the
     // one still running.
     // An update check in the slot is left to show its answer.
@@ -72,9 +82,9 @@ void start_api_road(const std::string& company_code, const std::string& number, 
         end_worker_in_slot();
     }
     start_worker(WorkerKind::Query,
-                 [code = company_code, number, turn, still_latest = std::move(still_latest),
-                  pane](const WorkerContext& worker) {
-                     query_express_api(worker, code, number, turn, still_latest, pane);
+                 [code = company_code, number, turn, still_latest = std::move(still_latest), pane,
+                  on_trouble = std::move(on_trouble)](const WorkerContext& worker) {
+                     query_express_api(worker, code, number, turn, still_latest, pane, on_trouble);
                  });
 }
 

@@ -17,9 +17,12 @@ class ResultPane;
 // Starts the worker for `number` with `company_code` in worker_slot; a
 // query worker still running there is ended first. `turns` and `pane` are
 // looked at on the GUI thread when the page is ready; a pane gone by then
-// shows nothing.
+// shows nothing. `on_trouble`, when given, is called on the GUI thread just
+// before a page of the plain API is shown whose reply points at the
+// settings (api_road_trouble.h); the account road never calls it.
 void start_api_road(const std::string& company_code, const std::string& number, unsigned turn,
-                    std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane);
+                    std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
+                    std::function<void(unsigned turn)> on_trouble = {});
 
 // The program ends: the worker in worker_slot is ended and every worker
 // thread joined.

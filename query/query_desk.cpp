@@ -7,8 +7,10 @@
 #include "gbk_codec.h"
 #include "gbk_text.h"
 #include "qt_text.h"
+#include "query_road.h"
 #include "request_text.h"
 #include "result_pane.h"
+#include "web_road.h"
 #include "worker_slot.h"
 
 #include <QFocusEvent>
@@ -52,14 +54,21 @@ QueryDesk::QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& n
     connect(controls_.query, &QPushButton::clicked, this, [this] { run_query(); });
     connect(controls_.stop, &QPushButton::clicked, this, [this] { stop_query(); });
     connect(controls_.clear, &QPushButton::clicked, this, [this] { clear_form(); });
-    connect(controls_.refresh_captcha, &QPushButton::clicked, this,
-            [this] { refresh_captcha(); });
+    connect(controls_.refresh_captcha, &QPushButton::clicked, this, [this] { refresh_captcha(); });
     // A new captcha typed: Refresh is done with, Query is what Enter presses.
     connect(controls_.captcha, &QLineEdit::textChanged, this, [this] {
         set_default_button(controls_.refresh_captcha, false);
         set_default_button(controls_.query, true);
     });
-    connect(&pane, &ResultPane::downloadComplete, this, [this] { give_back_query(); });
+    connect(&pane, &ResultPane::downloadComplete, this, [this] {
+        give_back_query();
+        // Said once the page is in, so that the pane's own status texts of
+        // the load come before it.
+        if (trouble_turn_ != 0 && turns_.is_latest(trouble_turn_)) {
+            emit originalRoadFailed();
+        }
+        trouble_turn_ = 0;
+    });
     controls_.number->installEventFilter(this);
     controls_.captcha->installEventFilter(this);
     new CourierListFocus(controls_.couriers);
@@ -132,6 +141,11 @@ bool QueryDesk::take_road(const std::string& number) {
         return false;
     }
     set_default_button(controls_.query, true);
+    if (query_road_in_force() == QueryRoad::web) {
+        // kuaidi100's own page for every courier, China Post too: no captcha.
+        pane_->navigate(web_query_address(entry->index, number));
+        return true;
+    }
     switch (entry->road) {
     case Road::Api:
         start_api_road(std::string(entry->company_code));
@@ -151,9 +165,15 @@ bool QueryDesk::take_road(const std::string& number) {
 void QueryDesk::start_api_road(const std::string& company_code) {
     // The number is read here, on the GUI thread, before the request starts.
     QPointer<QueryDesk> desk(this);
+    trouble_turn_ = 0;
     kesvane::start_api_road(
         company_code, to_local(controls_.number->text()), turns_.latest(),
-        [desk](unsigned turn) { return desk && desk->turns_.is_latest(turn); }, pane_);
+        [desk](unsigned turn) { return desk && desk->turns_.is_latest(turn); }, pane_,
+        [desk](unsigned turn) {
+            if (desk) {
+                desk->trouble_turn_ = turn;
+            }
+        });
 }
 
 void QueryDesk::run_query_from_menu() {

@@ -71,6 +71,9 @@ signals:
     // A query passed its checks; automatic saving may keep the number.
     // Texts are GBK.
     void numberQueried(const std::string& number, const std::string& company);
+    // A query on the original roads got no connection, an error status or
+    // the API's refusal of its key; its page is shown as it came.
+    void originalRoadFailed();
 
 private:
     // Query is given back here and nowhere else.
@@ -87,6 +90,8 @@ private:
     Notices& notices_;
     QueryTurns turns_;
     ChinaPostRoad china_post_;
+    // The turn whose API reply showed trouble, until its page is in; 0: none.
+    unsigned trouble_turn_ = 0;
 };
 
 } // namespace kesvane

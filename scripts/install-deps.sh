@@ -21,6 +21,7 @@ PACKAGES=(
     openbox dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-dbus util-linux
     fonts-noto-cjk poppler-utils locales
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
+    qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -48,30 +49,62 @@ const char* from_environment(const char* name) {
     return std::getenv(variable.c_str());
 }
 
-std::vector<Failure> last_problems;
+constexpr const char* kSecretName = "kuaidi100_query_key";
 
-// The environment wins over the settings file, the file over the built-in value.
+std::vector<Failure> last_problems;
+std::string secret_query_key;
+std::vector<std::pair<std::string, ConfigSource>> last_sources;
+
+SettingsFile read_told(const std::string& path, const std::vector<const char*>& names) {
+    SettingsFile file = read_settings_file(path, names);
+    // Told on standard error, where a user who set up the file looks.
+    for (const Failure& problem : file.problems) {
+        std::fprintf(stderr, "kesvane: %s\n", problem.detail.c_str());
+    }
+    return file;
+}
+
+// The environment wins over the user's file, the user's file over the
+// secret store, the secret store over the system files (the first folder of
+// $XDG_CONFIG_DIRS over later ones), and all of them over the built-in value.
 Config read_config() {
     std::vector<const char*> names;
     for (const ConfigValueSpec& row : kValues) {
         names.push_back(row.name);
     }
-    SettingsFile file = read_settings_file(settings_file_path(), names);
-    // Told on standard error, where a user who set up the file looks.
-    for (const Failure& problem : file.problems) {
-        std::fprintf(stderr, "kesvane: %s\n", problem.detail.c_str());
+    SettingsFile user = read_told(settings_file_path(), names);
+    std::map<std::string, std::string> system;
+    const std::vector<std::string> system_paths = system_settings_file_paths();
+    for (auto path = system_paths.rbegin(); path != system_paths.rend(); ++path) {
+        SettingsFile file = read_told(*path, names);
+        for (auto& [name, value] : file.values) {
+            system[name] = std::move(value);
+        }
+        user.problems.insert(user.problems.end(), file.problems.begin(), file.problems.end());
     }
-    last_problems = std::move(file.problems);
+    last_problems = std::move(user.problems);
+    last_sources.clear();
     Config c;
     for (const ConfigValueSpec& row : kValues) {
-        const auto in_file = file.values.find(row.name);
+        const auto in_user = user.values.find(row.name);
+        const auto in_system = system.find(row.name);
+        ConfigSource source = ConfigSource::built_in;
         if (const char* value = from_environment(row.name)) {
             c.*row.member = value;
-        } else if (in_file != file.values.end()) {
-            c.*row.member = in_file->second;
+            source = ConfigSource::environment;
+        } else if (in_user != user.values.end()) {
+            c.*row.member = in_user->second;
+            source = ConfigSource::user_file;
+        } else if (row.name == std::string_view(kSecretName) && !secret_query_key.empty()) {
+            c.*row.member = secret_query_key;
+            source = ConfigSource::secret_store;
+        } else if (in_system != system.end()) {
+            c.*row.member = in_system->second;
+            source = ConfigSource::system_file;
         } else {
             c.*row.member = row.built_in;
         }
+        last_sources.emplace_back(row.name, source);
     }
     return c;
 }
@@ -101,6 +134,23 @@ std::span<const ConfigValueSpec> config_value_specs() {
 void reload_config() {
     std::lock_guard lock(config_mutex);
     // The old values stay alive: a worker may still hold a reference to them.
+    current_config = new Config(read_config());
+}
+
+ConfigSource config_value_source(std::string_view name) {
+    config();
+    std::lock_guard lock(config_mutex);
+    for (const auto& [known, source] : last_sources) {
+        if (known == name) {
+            return source;
+        }
+    }
+    return ConfigSource::built_in;
+}
+
+void set_secret_query_key(const std::string& key) {
+    std::lock_guard lock(config_mutex);
+    secret_query_key = key;
     current_config = new Config(read_config());
 }
 

@@ -2,12 +2,16 @@
 // settings file (see config_file.h) under its name, and by an environment
 // variable named KESVANE_ plus the name in capitals, which is how the tests
 // and the offline demo point the program at the stand-in sites on 127.0.0.1.
+// A value is looked for in the environment, then the user's settings file,
+// then (for the query key only) the desktop's secret store, then the
+// system-wide settings files, and last the built-in value.
 #pragma once
 
 #include "outcome.h"
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kesvane {
@@ -64,5 +68,15 @@ std::vector<Failure> config_problems();
 // Reads the environment and the settings file again (tests change them
 // between cases).
 void reload_config();
+
+// Where the value in force came from.
+enum class ConfigSource { environment, user_file, secret_store, system_file, built_in };
+// Unknown names give built_in.
+ConfigSource config_value_source(std::string_view name);
+
+// The query key read from the desktop's secret store (empty: none there).
+// It stands below the environment and the user's file and above the system
+// files; setting it reads the configuration again.
+void set_secret_query_key(const std::string& key);
 
 } // namespace kesvane

@@ -71,6 +71,26 @@ std::string settings_file_path() {
     return std::string(home) + "/.config/kesvane/kesvane.conf";
 }
 
+std::vector<std::string> system_settings_file_paths() {
+    std::vector<std::string> paths;
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        const std::string folder = list.substr(start, end - start);
+        // Relative entries are invalid there and are ignored.
+        if (!folder.empty() && folder[0] == '/') {
+            paths.push_back(folder + "/kesvane/kesvane.conf");
+        }
+        start = end + 1;
+    }
+    return paths;
+}
+
 SettingsFile read_settings_file(const std::string& path, std::span<const char* const> known_names) {
     SettingsFile result;
     const QString file_name = QString::fromStdString(path);

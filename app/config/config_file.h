@@ -16,6 +16,11 @@ namespace kesvane {
 // when that variable is unset or not an absolute path. Empty without a home.
 std::string settings_file_path();
 
+// The system-wide settings files, most important first: kesvane/kesvane.conf
+// in each absolute folder of $XDG_CONFIG_DIRS, or in /etc/xdg when that
+// variable is unset or empty. They stand below the user's own file.
+std::vector<std::string> system_settings_file_paths();
+
 struct SettingsFile {
     // The known names the file sets, with their values.
     std::map<std::string, std::string> values;

@@ -5,6 +5,7 @@
 
 #include "config.h"
 #include "gbk_text.h"
+#include "poll_request.h"
 
 #include <string>
 
@@ -29,6 +30,14 @@ QueryRoad query_road_from_text(std::string_view text) {
 
 QueryRoad configured_query_road() {
     return query_road_from_text(config().query_road);
+}
+
+QueryRoad query_road_in_force() {
+    const QueryRoad chosen = configured_query_road();
+    if (chosen != QueryRoad::not_chosen) {
+        return chosen;
+    }
+    return poll_account_configured() ? QueryRoad::account : QueryRoad::classic;
 }
 
 } // namespace kesvane

@@ -19,4 +19,9 @@ QueryRoad query_road_from_text(std::string_view text);
 // query_road_from_text(config().query_road).
 QueryRoad configured_query_road();
 
+// The road a query takes now: the configured one; where none is chosen, the
+// account road when both account values are set (as before the choice
+// existed), else the classic roads. Never not_chosen.
+QueryRoad query_road_in_force();
+
 } // namespace kesvane

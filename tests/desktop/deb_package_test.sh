@@ -36,7 +36,8 @@ expected="./usr/bin/kesvane
 ./usr/lib/kesvane/libkesvane-browser.so
 ./usr/lib/kesvane/libkesvane-exchange.so
 ./usr/share/applications/$id.desktop
-./usr/share/metainfo/$id.metainfo.xml"
+./usr/share/metainfo/$id.metainfo.xml
+./etc/xdg/kesvane/kesvane.conf"
 for size in 16 22 24 32 48 64 128 256; do
     expected+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
 done
@@ -45,6 +46,15 @@ if [ "$(sort <<<"$contents")" != "$(sort <<<"$expected")" ]; then
     fail "the package holds other files than expected"
 fi
 grep -q '^-rwxr-xr-x root/root .* ./usr/bin/kesvane$' <<<"$listing" || fail "program not root-owned 0755"
+grep -q '^-rw-r--r-- root/root .* ./etc/xdg/kesvane/kesvane.conf$' <<<"$listing" ||
+    fail "system settings not root-owned 0644"
+# An installed Kesvane queries through kuaidi100's web page out of the box,
+# and an upgrade keeps what the administrator changed there.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./etc/xdg/kesvane/kesvane.conf | grep -q '^query_road = web$' ||
+    fail "the system settings do not choose the web road"
+dpkg-deb -I "$deb" conffiles | grep -qx /etc/xdg/kesvane/kesvane.conf ||
+    fail "the system settings are no conffile"
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *libsecret-1-0* ]] || fail "Recommends lacks libsecret-1-0"
 
 # apt accepts the package and finds every dependency (a dry run: nothing is
 # installed). Needs the package lists, so only where apt can answer.

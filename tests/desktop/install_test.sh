@@ -32,6 +32,13 @@ for size in 16 22 24 32 48 64 128 256; do
     [[ "$(file "$icon")" == *"PNG image data, $size x $size"* ]] || fail "$icon is not ${size}x${size}"
 done
 [ -x "$prefix/bin/kesvane" ] || fail "the program is not executable"
+# The system-wide settings go where $XDG_CONFIG_DIRS points by default (under
+# DESTDIR, never the prefix) and choose the web road.
+system_settings=$scratch/root/etc/xdg/kesvane/kesvane.conf
+[ -f "$system_settings" ] || fail "the system settings are not installed in /etc/xdg/kesvane"
+grep -q '^query_road = web$' "$system_settings" || fail "the system settings do not choose the web road"
+extra_etc=$(cd "$scratch/root" && find . -type f ! -path './usr/*' ! -path ./etc/xdg/kesvane/kesvane.conf)
+[ -z "$extra_etc" ] || fail "unexpected files installed outside the prefix: $extra_etc"
 # Nothing else is installed (no tests, benchmarks or helpers).
 extra=$(cd "$prefix" && find . -type f | grep -v -e "^./bin/kesvane$" \
     -e "^./lib/kesvane/libSkivra.so$" -e "^./lib/kesvane/libkesvane-browser.so$" \

@@ -46,6 +46,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
         ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        // The machine's own /etc/xdg stays out of the cases.
+        ::setenv("XDG_CONFIG_DIRS", (root_ + "/system-a:" + root_ + "/system-b").c_str(), 1);
         for (const ConfigValueSpec& row : config_value_specs()) {
             ::unsetenv(variable_of(row.name).c_str());
         }
@@ -56,12 +58,15 @@ protected:
             ::unsetenv(variable_of(row.name).c_str());
         }
         ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CONFIG_DIRS");
+        set_secret_query_key("");
         fs::remove_all(root_);
         reload_config();
     }
-    void write(const std::string& text) {
-        fs::create_directories(fs::path(file_).parent_path());
-        std::ofstream(file_, std::ios::binary) << text;
+    void write(const std::string& text, const std::string& file = {}) {
+        const std::string path = file.empty() ? file_ : file;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
     }
     // Reloads the values and returns what was told on standard error.
     std::string reload() {
@@ -94,6 +99,74 @@ TEST_F(SettingsFileTest, EnvironmentWinsOverFileAndFileOverBuiltIn) {
                                      : i % 3 == 1 ? "from-env-" + std::to_string(i)
                                                   : std::string(specs[i].built_in);
         EXPECT_EQ(config().*specs[i].member, expected) << specs[i].name;
+    }
+}
+
+// environment > user file > secret store (the key only) > system files (the
+// first folder of XDG_CONFIG_DIRS first) > built-in, and each value says
+// where it came from.
+TEST_F(SettingsFileTest, LayersFromEnvironmentDownToBuiltIn) {
+    write("query_road = web\nsto_query_url = http://system-a\nems_site_url = http://system-a\n"
+          "kuaidi100_query_key = system-key\n",
+          root_ + "/system-a/kesvane/kesvane.conf");
+    write("query_road = account\nsto_query_url = http://system-b\ntaobao_sid = system-b\n",
+          root_ + "/system-b/kesvane/kesvane.conf");
+    write("sto_query_url = http://user\nkuaidi100_customer = user-customer\n");
+    ::setenv("KESVANE_EMS_SITE_URL", "http://env", 1);
+    EXPECT_EQ(reload(), "");
+    set_secret_query_key("secret-key");
+
+    struct Case {
+        const char* name;
+        std::string Config::*member;
+        std::string value;
+        ConfigSource source;
+    };
+    for (const Case& c : {
+             Case{"ems_site_url", &Config::ems_site_url, "http://env", ConfigSource::environment},
+             Case{"sto_query_url", &Config::sto_query_url, "http://user", ConfigSource::user_file},
+             Case{"kuaidi100_customer", &Config::kuaidi100_customer, "user-customer",
+                  ConfigSource::user_file},
+             Case{"kuaidi100_query_key", &Config::kuaidi100_query_key, "secret-key",
+                  ConfigSource::secret_store},
+             Case{"query_road", &Config::query_road, "web", ConfigSource::system_file},
+             Case{"taobao_sid", &Config::taobao_sid, "system-b", ConfigSource::system_file},
+             Case{"follow_notifications", &Config::follow_notifications, "on",
+                  ConfigSource::built_in},
+             Case{"follow_auto_refresh", &Config::follow_auto_refresh, "off",
+                  ConfigSource::built_in},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(config().*c.member, c.value);
+        EXPECT_EQ(config_value_source(c.name), c.source);
+    }
+
+    // Without the secret store's key, the system file's comes through; the
+    // user's own key wins over the store's.
+    set_secret_query_key("");
+    EXPECT_EQ(config().kuaidi100_query_key, "system-key");
+    write("kuaidi100_query_key = user-key\n");
+    set_secret_query_key("secret-key");
+    EXPECT_EQ(config().kuaidi100_query_key, "user-key");
+}
+
+TEST_F(SettingsFileTest, SystemFoldersFromTheEnvironment) {
+    struct Case {
+        const char* dirs; // nullptr: unset
+        std::vector<std::string> paths;
+    };
+    for (const Case& c : {
+             Case{nullptr, {"/etc/xdg/kesvane/kesvane.conf"}},
+             Case{"", {"/etc/xdg/kesvane/kesvane.conf"}},
+             Case{"/a:relative:/b/", {"/a/kesvane/kesvane.conf", "/b//kesvane/kesvane.conf"}},
+         }) {
+        SCOPED_TRACE(c.dirs ? c.dirs : "(unset)");
+        if (c.dirs == nullptr) {
+            ::unsetenv("XDG_CONFIG_DIRS");
+        } else {
+            ::setenv("XDG_CONFIG_DIRS", c.dirs, 1);
+        }
+        EXPECT_EQ(system_settings_file_paths(), c.paths);
     }
 }
 

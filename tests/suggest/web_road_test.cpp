@@ -61,5 +61,42 @@ TEST(QueryRoad, Values) {
     reload_config();
 }
 
+// A choice, once made, stands; without one, the two account values choose
+// the account road as they did before there was a choice.
+TEST(QueryRoad, InForce) {
+    struct Case {
+        const char* road;
+        const char* customer;
+        const char* key;
+        QueryRoad in_force;
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, nullptr, QueryRoad::classic},
+          Case{nullptr, "C1", nullptr, QueryRoad::classic},
+          Case{nullptr, "C1", "K1", QueryRoad::account},
+          Case{"nonsense", "C1", "K1", QueryRoad::account},
+          Case{"classic", "C1", "K1", QueryRoad::classic}, Case{"web", "C1", "K1", QueryRoad::web},
+          Case{"account", nullptr, nullptr, QueryRoad::account}}) {
+        SCOPED_TRACE(std::string(c.road ? c.road : "(unset)") + " " + (c.customer ? "C" : "-") +
+                     (c.key ? "K" : "-"));
+        for (const auto& [name, value] : {std::pair{"KESVANE_QUERY_ROAD", c.road},
+                                          std::pair{"KESVANE_KUAIDI100_CUSTOMER", c.customer},
+                                          std::pair{"KESVANE_KUAIDI100_QUERY_KEY", c.key}}) {
+            if (value == nullptr) {
+                ::unsetenv(name);
+            } else {
+                ::setenv(name, value, 1);
+            }
+        }
+        reload_config();
+        EXPECT_EQ(query_road_in_force(), c.in_force);
+    }
+    for (const char* name :
+         {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY"}) {
+        ::unsetenv(name);
+    }
+    reload_config();
+}
+
 } // namespace
 } // namespace kesvane

@@ -1,0 +1,62 @@
+// The road is saved even when it equals what the account values would choose
+// by themselves: once the user has chosen, the choice stands.
+#include "settings_choices.h"
+
+#include "config.h"
+#include "query_road.h"
+
+namespace kesvane {
+
+namespace {
+
+const char* road_name(QueryRoad road) {
+    switch (road) {
+    case QueryRoad::web:
+        return "web";
+    case QueryRoad::account:
+        return "account";
+    default:
+        return "classic";
+    }
+}
+
+bool switched_on(const std::string& value) {
+    return value == "on" || value == "ON" || value == "On" || value == "1" || value == "true";
+}
+
+} // namespace
+
+SettingsChoices settings_in_force() {
+    const Config& c = config();
+    SettingsChoices choices;
+    choices.road = road_name(query_road_in_force());
+    choices.customer = c.kuaidi100_customer;
+    choices.key = c.kuaidi100_query_key;
+    choices.auto_refresh = switched_on(c.follow_auto_refresh);
+    choices.notifications = switched_on(c.follow_notifications);
+    return choices;
+}
+
+bool fixed_by_environment(const char* name) {
+    return config_value_source(name) == ConfigSource::environment;
+}
+
+SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_file) {
+    SettingsChanges changes;
+    auto put = [&](const char* name, std::optional<std::string> value) {
+        if (!fixed_by_environment(name)) {
+            changes[name] = std::move(value);
+        }
+    };
+    put("query_road", choices.road);
+    put("kuaidi100_customer",
+        choices.customer.empty() ? std::nullopt : std::optional<std::string>(choices.customer));
+    put("kuaidi100_query_key", key_in_file && !choices.key.empty()
+                                   ? std::optional<std::string>(choices.key)
+                                   : std::nullopt);
+    put("follow_auto_refresh", choices.auto_refresh ? "on" : "off");
+    put("follow_notifications", choices.notifications ? "on" : "off");
+    return changes;
+}
+
+} // namespace kesvane

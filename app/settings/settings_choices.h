@@ -1,0 +1,30 @@
+// What the settings window shows and saves, without widgets: the values in
+// force when it opens, and the lines of the settings file its choices make.
+#pragma once
+
+#include "settings_writer.h"
+
+#include <string>
+
+namespace kesvane {
+
+struct SettingsChoices {
+    std::string road; // "classic", "web" or "account"
+    std::string customer;
+    std::string key;
+    bool auto_refresh = false;
+    bool notifications = true;
+};
+
+// The values in force now; the road as query_road_in_force() takes it.
+SettingsChoices settings_in_force();
+
+// Whether the environment fixes the value of `name` (KESVANE_ + capitals).
+bool fixed_by_environment(const char* name);
+
+// The file changes that save `choices`: every value the environment does not
+// fix, "on"/"off" for the two switches, and the key in the file only when
+// `key_in_file` (else it is taken out of the file, being kept elsewhere).
+SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_file);
+
+} // namespace kesvane

@@ -1,0 +1,344 @@
+#include "settings_window.h"
+
+#include "secret_key_store.h"
+
+#include "log_categories.h"
+#include "notices.h"
+#include "outer_size.h"
+
+#include "account_check.h"
+#include "config.h"
+#include "config_file.h"
+#include "poll_request.h"
+
+#include "gbk_codec.h"
+#include "qt_text.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <array>
+#include <cctype>
+
+namespace kesvane {
+
+namespace {
+
+constexpr int kWidth = 470;
+constexpr int kHeight = 530;
+
+// The choices the form builder has no kind for: the three roads and the two
+// switches. Client-area pixels, like the table.
+struct ChoiceSpec {
+    const char* name;
+    bool radio;
+    int left;
+    int top;
+    int width;
+    const char* text;
+};
+
+constexpr std::array<ChoiceSpec, 5> kChoices{{
+    {"原有方式", true, 20, 26, 420, "原有方式"},
+    {"快递100网页", true, 20, 70, 420, "快递100网页"},
+    {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
+    {"自动刷新", false, 20, 392, 420, "每小时自动刷新已保存单号的状态"},
+    {"桌面通知", false, 20, 414, 420, "状态变化时发送桌面通知"},
+}};
+
+std::string environment_variable(const char* name) {
+    std::string variable = "KESVANE_";
+    for (const char* c = name; *c != '\0'; ++c) {
+        variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return variable;
+}
+
+QString fixed_note(const char* name) {
+    return QString::fromUtf8("由环境变量 %1 设定，这里不能更改")
+        .arg(QString::fromStdString(environment_variable(name)));
+}
+
+} // namespace
+
+std::span<const ControlSpec> settings_window_controls() {
+    static const std::array<ControlSpec, 20> controls{{
+        {"查询方式框", ControlKind::GroupBox, 8, 6, 454, 180, "查询方式"},
+        {"原有方式说明", ControlKind::Label, 38, 46, 416, 18,
+         "按各快递公司原来的接口查询，不需要账户；有的接口已不再回应。"},
+        {"网页说明", ControlKind::Label, 38, 90, 416, 18,
+         "在结果区打开快递100网站的查询页，所有快递公司都能查，不需要账户。"},
+        {"账户说明", ControlKind::Label, 38, 134, 416, 18,
+         "用您在快递100开通的企业账户（授权码和customer）查询。"},
+        {"查询方式固定", ControlKind::Label, 20, 160, 434, 18},
+        {"企业账户框", ControlKind::GroupBox, 8, 192, 454, 176, "快递100企业账户"},
+        {"授权码标签", ControlKind::Label, 20, 216, 72, 20, "授权码："},
+        {"授权码", ControlKind::Edit, 94, 214, 252, 22, "", {}, 0, kTabStop},
+        {"显示授权码", ControlKind::Button, 352, 212, 96, 26, "显示(&S)", {}, 0, kTabStop},
+        {"授权码固定", ControlKind::Label, 94, 238, 360, 18},
+        {"customer标签", ControlKind::Label, 20, 262, 72, 20, "customer："},
+        {"customer", ControlKind::Edit, 94, 260, 252, 22, "", {}, 0, kTabStop},
+        {"验证", ControlKind::Button, 352, 258, 96, 26, "验证(&V)", {}, 0, kTabStop},
+        {"customer固定", ControlKind::Label, 94, 284, 360, 18},
+        {"授权码位置", ControlKind::Label, 20, 310, 434, 18},
+        {"验证结果", ControlKind::Label, 20, 334, 434, 28},
+        {"单号状态框", ControlKind::GroupBox, 8, 374, 454, 82, "已保存单号的状态"},
+        {"状态固定", ControlKind::Label, 38, 434, 416, 18},
+        {"确定", ControlKind::Button, 290, 466, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
+        {"取消", ControlKind::Button, 378, 466, 80, 28, "取消", {}, 0, kTabStop},
+    }};
+    return controls;
+}
+
+SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
+    // An ordinary top-level window, as the About window: a dialog would be
+    // left out of the task bar.
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      notices_(notices), store_(store) {
+    setObjectName(QStringLiteral("settings_window"));
+    setWindowTitle(QString::fromUtf8("设置"));
+    setWindowIcon(QIcon(QStringLiteral(":/kesvane/kesvane-128.png")));
+    setWindowModality(Qt::ApplicationModal);
+    new OuterSizeKeeper(this, QSize(kWidth, kHeight), OuterSizeKeeper::Resizing::Fixed);
+    const FormControls made = build_form(this, settings_window_controls());
+
+    roads_ = new QButtonGroup(this);
+    std::array<QAbstractButton*, kChoices.size()> choice_buttons{};
+    for (size_t i = 0; i < kChoices.size(); ++i) {
+        const ChoiceSpec& spec = kChoices[i];
+        QAbstractButton* button = nullptr;
+        if (spec.radio) {
+            button = new QRadioButton(QString::fromUtf8(spec.text), this);
+            roads_->addButton(button, static_cast<int>(i));
+        } else {
+            button = new QCheckBox(QString::fromUtf8(spec.text), this);
+        }
+        button->setObjectName(QString::fromUtf8(spec.name));
+        button->setGeometry(spec.left, spec.top, spec.width, 20);
+        button->show();
+        choice_buttons[i] = button;
+    }
+    controls_.classic = static_cast<QRadioButton*>(choice_buttons[0]);
+    controls_.web = static_cast<QRadioButton*>(choice_buttons[1]);
+    controls_.account = static_cast<QRadioButton*>(choice_buttons[2]);
+    controls_.auto_refresh = static_cast<QCheckBox*>(choice_buttons[3]);
+    controls_.notifications = static_cast<QCheckBox*>(choice_buttons[4]);
+    controls_.key = made.take<QLineEdit>("授权码");
+    controls_.show_key = made.take<QPushButton>("显示授权码");
+    controls_.customer = made.take<QLineEdit>("customer");
+    controls_.check = made.take<QPushButton>("验证");
+    controls_.check_result = made.take<QLabel>("验证结果");
+    controls_.key_place = made.take<QLabel>("授权码位置");
+    controls_.ok = made.take<QPushButton>("确定");
+    controls_.cancel = made.take<QPushButton>("取消");
+    controls_.check_result->setWordWrap(true);
+    controls_.key->setEchoMode(QLineEdit::Password);
+
+    // The table's order is the tab order of its controls; the choices come
+    // first, where the eye starts.
+    QWidget::setTabOrder(controls_.classic, controls_.web);
+    QWidget::setTabOrder(controls_.web, controls_.account);
+    QWidget::setTabOrder(controls_.account, controls_.key);
+    QWidget::setTabOrder(controls_.check, controls_.auto_refresh);
+    QWidget::setTabOrder(controls_.auto_refresh, controls_.notifications);
+    QWidget::setTabOrder(controls_.notifications, controls_.ok);
+
+    fill(settings_in_force());
+    mark_fixed(made);
+
+    connect(controls_.show_key, &QPushButton::clicked, this, [this] {
+        const bool hidden = controls_.key->echoMode() == QLineEdit::Password;
+        controls_.key->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
+        controls_.show_key->setText(QString::fromUtf8(hidden ? "隐藏(&S)" : "显示(&S)"));
+    });
+    connect(controls_.check, &QPushButton::clicked, this, [this] { check_account(); });
+    connect(controls_.ok, &QPushButton::clicked, this, [this] { save(); });
+    connect(controls_.cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Where the key is kept is known once the store has answered; the answer
+    // may also bring a key the configuration has not read yet.
+    connect(&store_, &SecretKeyStore::keyRead, this, [this] {
+        if (controls_.key->text().isEmpty() && !store_.key().empty() &&
+            !fixed_by_environment("kuaidi100_query_key")) {
+            controls_.key->setText(QString::fromStdString(store_.key()));
+        }
+        show_key_place();
+    });
+    show_key_place();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+    }
+}
+
+bool SettingsWindow::event(QEvent* event) {
+    // The store is asked once the window has been painted: its first job
+    // loads libsecret, which would cost the opening tens of milliseconds.
+    if (event->type() == QEvent::Paint && !store_asked_) {
+        store_asked_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (store_.state() == SecretStoreState::unknown) {
+                store_.read();
+            }
+        });
+    }
+    return QDialog::event(event);
+}
+
+SettingsWindow::~SettingsWindow() {
+    if (check_thread_ != nullptr) {
+        check_cancel_->store(true);
+        check_thread_->wait();
+    }
+}
+
+void SettingsWindow::fill(const SettingsChoices& choices) {
+    controls_.classic->setChecked(choices.road == "classic");
+    controls_.web->setChecked(choices.road == "web");
+    controls_.account->setChecked(choices.road == "account");
+    controls_.customer->setText(QString::fromStdString(choices.customer));
+    controls_.key->setText(QString::fromStdString(choices.key));
+    controls_.auto_refresh->setChecked(choices.auto_refresh);
+    controls_.notifications->setChecked(choices.notifications);
+}
+
+void SettingsWindow::mark_fixed(const FormControls& made) {
+    auto note = [&](const char* label, const QString& text) {
+        made.take<QLabel>(label)->setText(text);
+    };
+    if (fixed_by_environment("query_road")) {
+        for (QRadioButton* road : {controls_.classic, controls_.web, controls_.account}) {
+            road->setEnabled(false);
+        }
+        note("查询方式固定", fixed_note("query_road"));
+    }
+    if (fixed_by_environment("kuaidi100_query_key")) {
+        controls_.key->setReadOnly(true);
+        note("授权码固定", fixed_note("kuaidi100_query_key"));
+    }
+    if (fixed_by_environment("kuaidi100_customer")) {
+        controls_.customer->setReadOnly(true);
+        note("customer固定", fixed_note("kuaidi100_customer"));
+    }
+    QStringList fixed_switches;
+    for (const auto& [box, name] : {std::pair{controls_.auto_refresh, "follow_auto_refresh"},
+                                    std::pair{controls_.notifications, "follow_notifications"}}) {
+        if (fixed_by_environment(name)) {
+            box->setEnabled(false);
+            fixed_switches << QString::fromStdString(environment_variable(name));
+        }
+    }
+    if (!fixed_switches.isEmpty()) {
+        note("状态固定", QString::fromUtf8("由环境变量 %1 设定，这里不能更改")
+                             .arg(fixed_switches.join(QString::fromUtf8("、"))));
+    }
+}
+
+void SettingsWindow::show_key_place() {
+    const char* text = "正在查看系统密钥环……";
+    if (fixed_by_environment("kuaidi100_query_key")) {
+        text = "授权码由环境变量设定，不保存。";
+    } else if (store_.state() == SecretStoreState::available) {
+        text = "授权码保存在系统密钥环中。";
+    } else if (store_.state() == SecretStoreState::missing) {
+        text = "没有可用的系统密钥环，授权码保存在设置文件中（只有您本人可读）。";
+    }
+    controls_.key_place->setText(QString::fromUtf8(text));
+}
+
+void SettingsWindow::check_account() {
+    if (check_thread_ != nullptr) {
+        return;
+    }
+    const PollAccount account{controls_.customer->text().trimmed().toStdString(),
+                              controls_.key->text().trimmed().toStdString()};
+    controls_.check->setEnabled(false);
+    controls_.check_result->setText(QString::fromUtf8("正在验证……"));
+    check_cancel_ = std::make_shared<std::atomic<bool>>(false);
+    auto verdict = std::make_shared<AccountCheck>();
+    // The exchange may take up to its time limits: the window goes on
+    // taking input meanwhile.
+    check_thread_ = QThread::create([account, verdict, cancel = check_cancel_] {
+        RequestControl control;
+        control.cancel = cancel.get();
+        *verdict = check_poll_account(account, control);
+    });
+    connect(check_thread_, &QThread::finished, this, [this, verdict] {
+        check_thread_->deleteLater();
+        check_thread_ = nullptr;
+        controls_.check->setEnabled(true);
+        if (verdict->verdict != AccountVerdict::fine) {
+            log_failure(lcNet(), "checking the kuaidi100 account",
+                        Failure{FailureKind::exchange, verdict->detail, 0});
+        }
+        controls_.check_result->setText(to_qstring(account_verdict_words(verdict->verdict)));
+    });
+    check_thread_->start();
+}
+
+SettingsChoices SettingsWindow::choices() const {
+    SettingsChoices choices;
+    choices.road = controls_.web->isChecked()       ? "web"
+                   : controls_.account->isChecked() ? "account"
+                                                    : "classic";
+    choices.customer = controls_.customer->text().trimmed().toStdString();
+    choices.key = controls_.key->text().trimmed().toStdString();
+    choices.auto_refresh = controls_.auto_refresh->isChecked();
+    choices.notifications = controls_.notifications->isChecked();
+    return choices;
+}
+
+void SettingsWindow::save() {
+    if (saving_) {
+        return;
+    }
+    saving_ = true;
+    controls_.ok->setEnabled(false);
+    if (fixed_by_environment("kuaidi100_query_key")) {
+        save_file(false);
+        return;
+    }
+    // A store that already holds this key (or, for no key, holds none) is
+    // left alone: a locked keyring would ask to be unlocked for nothing.
+    const std::string key = choices().key;
+    if (store_.state() != SecretStoreState::unknown && key == store_.key() &&
+        (store_.state() == SecretStoreState::available || key.empty())) {
+        save_file(store_.state() == SecretStoreState::available);
+        return;
+    }
+    // The store answers first; what it could not keep goes into the file.
+    connect(
+        &store_, &SecretKeyStore::keyWritten, this, [this](bool kept) { save_file(kept); },
+        Qt::SingleShotConnection);
+    store_.write(key);
+}
+
+void SettingsWindow::save_file(bool key_in_store) {
+    const SettingsChoices chosen = choices();
+    const Done written =
+        update_settings_file(settings_file_path(), settings_changes(chosen, !key_in_store));
+    if (!written) {
+        log_failure(lcConfig(), "saving the settings", written.failure());
+        notices_.tell(gbk("设置未能保存到 ") + utf8_to_gbk(settings_file_path()) + gbk("。"),
+                      gbk("设置"), Tone::exclamation);
+        saving_ = false;
+        controls_.ok->setEnabled(true);
+        return;
+    }
+    // The next query reads the new values; the key from the store stands
+    // below the file, as at start.
+    set_secret_query_key(key_in_store ? chosen.key : std::string());
+    emit saved();
+    accept();
+}
+
+} // namespace kesvane

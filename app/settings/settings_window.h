@@ -1,0 +1,85 @@
+// The settings window (文件 → 设置): how queries go, the kuaidi100 account,
+// and the saved numbers' state switches. OK saves to the user's settings
+// file (and the key to the secret store where one runs) and reads the
+// configuration again, so that the next query takes the new road.
+#pragma once
+
+#include "form.h"
+#include "settings_choices.h"
+
+#include <QDialog>
+
+#include <atomic>
+#include <memory>
+#include <span>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QThread;
+
+namespace kesvane {
+
+class Notices;
+class SecretKeyStore;
+
+std::span<const ControlSpec> settings_window_controls();
+
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // An ordinary top-level window (it has a task-bar button), application
+    // modal, showing the values in force. `store` outlives the window.
+    SettingsWindow(Notices& notices, SecretKeyStore& store);
+    ~SettingsWindow() override;
+
+    // What the controls say now.
+    SettingsChoices choices() const;
+
+    struct Controls {
+        QRadioButton* classic;
+        QRadioButton* web;
+        QRadioButton* account;
+        QLineEdit* key;
+        QPushButton* show_key;
+        QLineEdit* customer;
+        QPushButton* check;
+        QLabel* check_result;
+        QLabel* key_place;
+        QCheckBox* auto_refresh;
+        QCheckBox* notifications;
+        QPushButton* ok;
+        QPushButton* cancel;
+    };
+    const Controls& controls() const { return controls_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+signals:
+    // The settings were saved and the configuration read again.
+    void saved();
+
+private:
+    void fill(const SettingsChoices& choices);
+    void mark_fixed(const FormControls& made);
+    void show_key_place();
+    void check_account();
+    void save();
+    void save_file(bool key_in_store);
+
+    Notices& notices_;
+    SecretKeyStore& store_;
+    Controls controls_{};
+    QButtonGroup* roads_ = nullptr;
+    QThread* check_thread_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> check_cancel_;
+    bool saving_ = false;
+    bool store_asked_ = false;
+};
+
+} // namespace kesvane

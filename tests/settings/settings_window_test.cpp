@@ -1,0 +1,223 @@
+// The settings window from the main window's menu: what it shows, what OK
+// writes and how the next query goes, what the environment fixes, and the
+// status bar's word when the original road fails. A recording pane and no
+// secret store (no session bus), so the key falls back to the file.
+#include "main_window_fixture.h"
+
+#include "config.h"
+#include "config_file.h"
+#include "query_desk.h"
+#include "settings_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace kesvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSto = 2;
+constexpr int kZhongtong = 0;
+constexpr int kChinaPost = 22;
+
+class SettingsWindowTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kesvane-settings-window-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (root_ + "/system").c_str(), 1);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        for (const char* name : {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER",
+                                 "KESVANE_KUAIDI100_QUERY_KEY", "KESVANE_FOLLOW_AUTO_REFRESH"}) {
+            ::unsetenv(name);
+        }
+        ::setenv("KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9", 1);
+        reload_config();
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        for (const char* name :
+             {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_QUERY_KEY",
+              "KESVANE_KUAIDI100_API_URL", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
+            ::unsetenv(name);
+        }
+        set_secret_query_key("");
+        fs::remove_all(root_);
+        reload_config();
+    }
+
+    std::string file() const { return settings_file_path(); }
+    std::string file_text() const {
+        std::ifstream in(file(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Opens 文件 → 设置 and runs `act` on the window once it is up; the
+    // window must be closed by `act` (OK, Cancel or Esc).
+    void with_settings(const std::function<void(SettingsWindow&)>& act) {
+        bool acted = false;
+        auto* poll = new QTimer(window);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* open = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+            if (open == nullptr || acted) {
+                return;
+            }
+            acted = true;
+            poll->stop();
+            act(*open);
+        });
+        poll->start(20);
+        menu_item(*window, "设置(&O)…")->trigger();
+        delete poll;
+        ASSERT_TRUE(acted);
+    }
+
+    QString status_text() const {
+        QStringList texts;
+        for (const QLabel* part : window->statusBar()->findChildren<QLabel*>()) {
+            texts << part->text();
+        }
+        return texts.join(u'|');
+    }
+
+    void query(const char* number, int courier) {
+        for (int i = 0; i < couriers()->count(); ++i) {
+            couriers()->item(i)->setCheckState(Qt::Unchecked);
+        }
+        tick(courier);
+        number_box()->setText(QString::fromUtf8(number));
+        QTest::mouseClick(query_button(), Qt::LeftButton);
+    }
+
+    std::string root_;
+};
+
+TEST_F(SettingsWindowTest, OpensWithTheRoadInForceAndTheDefaults) {
+    with_settings([](SettingsWindow& settings) {
+        EXPECT_EQ(settings.windowTitle(), QString::fromUtf8("设置"));
+        EXPECT_TRUE(settings.controls().classic->isChecked());
+        EXPECT_FALSE(settings.controls().auto_refresh->isChecked());
+        EXPECT_TRUE(settings.controls().notifications->isChecked());
+        EXPECT_EQ(settings.controls().key->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(settings.controls().show_key, Qt::LeftButton);
+        EXPECT_EQ(settings.controls().key->echoMode(), QLineEdit::Normal);
+        // Esc is 取消.
+        QTest::keyClick(&settings, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
+    fs::create_directories(fs::path(file()).parent_path());
+    std::ofstream(file()) << "; my own note\nems_site_url = http://127.0.0.1:9\n";
+    reload_config();
+    with_settings([](SettingsWindow& settings) {
+        settings.controls().web->setChecked(true);
+        settings.controls().auto_refresh->setChecked(true);
+        settings.controls().customer->setText(QStringLiteral("C1"));
+        settings.controls().key->setText(QStringLiteral("K1"));
+        QTest::mouseClick(settings.controls().ok, Qt::LeftButton);
+    });
+    const std::string text = file_text();
+    EXPECT_EQ(text.find("; my own note\nems_site_url = http://127.0.0.1:9\n"), 0u) << text;
+    for (const char* line :
+         {"query_road = web\n", "follow_auto_refresh = on\n", "follow_notifications = on\n",
+          "kuaidi100_customer = C1\n", "kuaidi100_query_key = K1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(config().query_road, "web");
+    EXPECT_EQ(config().follow_auto_refresh, "on");
+
+    // Every courier goes to kuaidi100's page, China Post without a captcha.
+    for (const auto& [courier, number, address] :
+         {std::tuple{kSto, "268123456789",
+                     "http://127.0.0.1:9/chaxun?com=shentong&nu=268123456789"},
+          std::tuple{kZhongtong, "A&B 1", "http://127.0.0.1:9/chaxun?com=zhongtong&nu=A%26B%201"},
+          std::tuple{kChinaPost, "EA123456789CN",
+                     "http://127.0.0.1:9/chaxun?com=youzhengguonei&nu=EA123456789CN"}}) {
+        SCOPED_TRACE(number);
+        pane->navigations.clear();
+        query(number, courier);
+        ASSERT_FALSE(pane->navigations.empty());
+        EXPECT_EQ(pane->navigations.back(), address);
+        EXPECT_TRUE(messages->messages.empty());
+        pane->finish_load();
+    }
+}
+
+TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
+    ::setenv("KESVANE_QUERY_ROAD", "classic", 1);
+    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY", 1);
+    reload_config();
+    with_settings([](SettingsWindow& settings) {
+        EXPECT_FALSE(settings.controls().web->isEnabled());
+        EXPECT_TRUE(settings.controls().key->isReadOnly());
+        EXPECT_EQ(settings.controls().key->text(), QStringLiteral("ENVKEY"));
+        const auto notes = settings.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const QLabel* note) {
+            return note->text() ==
+                   QString::fromUtf8("由环境变量 KESVANE_QUERY_ROAD 设定，这里不能更改");
+        }));
+        settings.controls().customer->setText(QStringLiteral("C2"));
+        QTest::mouseClick(settings.controls().ok, Qt::LeftButton);
+    });
+    const std::string text = file_text();
+    EXPECT_EQ(text.find("query_road"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ENVKEY"), std::string::npos) << text;
+    EXPECT_NE(text.find("kuaidi100_customer = C2\n"), std::string::npos) << text;
+}
+
+// No connection on the original API road: the page shows what came, and
+// the status bar points at the settings once it is in.
+TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
+    ::setenv("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9", 1);
+    reload_config();
+    int failed = 0;
+    QObject::connect(&window->query_desk(), &QueryDesk::originalRoadFailed, [&] { ++failed; });
+    query("1234567890", kZhongtong);
+    ASSERT_TRUE(wait_until([&] {
+        return !pane->navigations.empty() &&
+               pane->navigations.back().find("temp.htm") != std::string::npos;
+    }));
+    EXPECT_EQ(failed, 0);
+    pane->show_status(QString());
+    pane->finish_load();
+    EXPECT_EQ(failed, 1);
+    const QString word =
+        QString::fromUtf8("原有接口没有回应，可在 文件 → 设置 中改用快递100网页查询");
+    EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
+    // The failure page's first link takes the focus as 查询 is disabled and
+    // names itself; the word stays until the next query.
+    pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
+    EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
+    ::setenv("KESVANE_QUERY_ROAD", "web", 1);
+    reload_config();
+    query("1234567890", kZhongtong);
+    pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
+    EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();
+    EXPECT_TRUE(status_text().contains(QStringLiteral("http://127.0.0.1:9/next")));
+}
+
+} // namespace
+} // namespace kesvane::testing
