@@ -8,13 +8,14 @@
 
 namespace kesvane {
 
-CourierListFocus::CourierListFocus(QListWidget* list) : QObject(list), list_(list) {
+CourierListFocus::CourierListFocus(QListWidget* list)
+    : QObject(list), list_(list), viewport_(list->viewport()) {
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 bool CourierListFocus::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && watched == viewport_) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) {
             list_->setCurrentItem(item);

@@ -10,6 +10,7 @@
 #include <QObject>
 
 class QListWidget;
+class QWidget;
 
 namespace kesvane {
 
@@ -24,6 +25,9 @@ public:
 
 private:
     QListWidget* list_;
+    // Kept, not asked of the list: events reach the filter while the list
+    // is being destroyed, when it can no longer be asked.
+    QWidget* viewport_;
     bool inside_ = false;
 };
 

@@ -10,15 +10,15 @@
 namespace kesvane {
 
 SavedListEvents::SavedListEvents(QTableWidget* list, SavedNumbers& saved)
-    : QObject(list), list_(list), saved_(saved) {
+    : QObject(list), list_(list), viewport_(list->viewport()), saved_(saved) {
     list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    list->viewport()->setMouseTracking(true);
+    viewport_->installEventFilter(this);
+    viewport_->setMouseTracking(true);
 }
 
 void SavedListEvents::pass_on(QEvent* event) {
     passing_on_ = true;
-    QApplication::sendEvent(list_->viewport(), event);
+    QApplication::sendEvent(viewport_, event);
     passing_on_ = false;
 }
 
@@ -32,7 +32,7 @@ bool SavedListEvents::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (watched != list_->viewport()) {
+    if (watched != viewport_) {
         return false;
     }
     switch (event->type()) {

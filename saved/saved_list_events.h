@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QTableWidget;
+class QWidget;
 
 namespace kesvane {
 
@@ -26,6 +27,9 @@ private:
     void pass_on(QEvent* event);
 
     QTableWidget* list_;
+    // Kept, not asked of the list: events reach the filter while the list
+    // is being destroyed, when it can no longer be asked.
+    QWidget* viewport_;
     SavedNumbers& saved_;
     bool passing_on_ = false;
 };
