@@ -113,6 +113,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     after_first_frame(this, [this] {
         pane_->create_browser();
         saved_numbers_->follow_store();
+        follower_->start_up();
         follower_->start_automatic();
         read_secret_key_when_needed();
     });
@@ -399,7 +400,6 @@ void MainWindow::start_up() {
     setWindowTitle(to_qstring(versioned_caption()));
     const StoreStartup store = prepare_store();
     saved_numbers_->reload();
-    follower_->start_up();
     pane_->navigate(welcome_address());
     for (const Failure& problem : config_problems()) {
         log_failure(lcConfig(), "reading the settings file", problem);

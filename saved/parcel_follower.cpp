@@ -155,9 +155,10 @@ ParcelFollower::~ParcelFollower() {
 }
 
 void ParcelFollower::start_up() {
-    if (!available_) {
+    if (!available_ || started_) {
         return;
     }
+    started_ = true;
     state_path_ = state_file_path();
     if (!state_path_.empty()) {
         auto loaded = load_state_file(state_path_, system_follow_time());
@@ -184,6 +185,8 @@ void ParcelFollower::start_up() {
                             [this](int row, const TrackingRecord& record, QTableWidgetItem* first) {
                                 decorate(row, record, first);
                             });
+    // The rows already shown get their pictures too.
+    redecorate_saved_rows(list_);
 }
 
 void ParcelFollower::start_automatic() {
@@ -230,6 +233,7 @@ void ParcelFollower::refresh_all() {
     if (!available_ || refreshing_) {
         return;
     }
+    start_up();
     reload_if_changed();
     const FollowTime now = system_follow_time();
     RefreshPlan plan = plan_refresh(saved_rows(list_), book_, now);
@@ -400,6 +404,7 @@ bool ParcelFollower::show_history(int row) {
     if (!available_ || row < 0 || row >= list_->rowCount()) {
         return false;
     }
+    start_up();
     const TrackingRecord record = saved_row(list_, row);
     const std::optional<FollowKey> key = follow_key(record);
     const auto found = key ? book_.entries.find(*key) : book_.entries.end();

@@ -45,7 +45,10 @@ public:
     bool available() const { return available_; }
 
     // Reads the state file and decorates the list. A broken file is set
-    // aside and told once.
+    // aside and told once. The window calls it once its first frame is on
+    // screen: a file of thousands of parcels takes longer to read than the
+    // window takes to appear. Anything that needs the states before then
+    // starts it first; a second call does nothing.
     void start_up();
     // With automatic refresh on: a refresh now and then every interval.
     void start_automatic();
@@ -101,6 +104,7 @@ private:
     QTimer write_timer_;
     QTimer automatic_;
     bool refreshing_ = false;
+    bool started_ = false;
     unsigned run_ = 0;
     std::vector<PlannedAsk> asks_;
     SkipCounts skipped_;
