@@ -85,10 +85,10 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
         *pane_, notices_);
     courier_suggester_ = std::make_unique<CourierSuggester>(controls_.number, controls_.couriers,
                                                             kuaidi100_recognition());
-    saved_numbers_ = std::make_unique<SavedNumbers>(
-        SavedControls{controls_.saved_list, saved_list_popup_,
-                      menu_action(MenuHandler::ToggleAutoSave)},
-        notices_);
+    saved_numbers_ =
+        std::make_unique<SavedNumbers>(SavedControls{controls_.saved_list, saved_list_popup_,
+                                                     menu_action(MenuHandler::ToggleAutoSave)},
+                                       notices_);
     QPointer<MainWindow> self(this);
     skins_ = std::make_unique<Skins>(notices_, [self] {
         if (self) {
@@ -274,10 +274,9 @@ void MainWindow::run_menu(MenuHandler handler) {
         break;
     case MenuHandler::CheckUpdate: {
         Notices& notices = notices_;
-        start_update_check(current_version,
-                           [&notices](VersionVerdict verdict) {
-                               tell_update_verdict(verdict, notices);
-                           });
+        start_update_check(current_version, [&notices](VersionVerdict verdict) {
+            tell_update_verdict(verdict, notices);
+        });
         break;
     }
     case MenuHandler::About:
@@ -328,13 +327,12 @@ void MainWindow::connect_subsystems() {
             [this](const QString& text) { set_status_text(1, text); });
     // The pane writes the same part: a click takes the suggestion only while
     // its words are the ones shown.
-    connect(static_cast<ClickableLabel*>(status_parts_[1]), &ClickableLabel::clicked, this,
-            [this] {
-                const QString shown = status_text(1);
-                if (!shown.isEmpty() && shown == courier_suggester_->status_text()) {
-                    courier_suggester_->accept();
-                }
-            });
+    connect(static_cast<ClickableLabel*>(status_parts_[1]), &ClickableLabel::clicked, this, [this] {
+        const QString shown = status_text(1);
+        if (!shown.isEmpty() && shown == courier_suggester_->status_text()) {
+            courier_suggester_->accept();
+        }
+    });
 
     auto* keys = new DefaultButtonKeys(controls_.query, controls_.refresh_captcha, this);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

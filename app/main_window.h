@@ -4,10 +4,10 @@
 // connects them to one another and to the menus.
 #pragma once
 
-#include "window_controls.h"
 #include "main_window_layout.h"
 #include "notices.h"
 #include "result_pane.h"
+#include "window_controls.h"
 
 #include <QMainWindow>
 
@@ -36,8 +36,7 @@ public:
     // Builds the window and runs the start-up sequence. Tests pass a
     // recording pane in place of the browser, and may pass their own
     // notices.
-    explicit MainWindow(std::unique_ptr<ResultPane> pane,
-                        Notices& notices = message_box_notices());
+    explicit MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices = message_box_notices());
     ~MainWindow() override;
 
     ResultPane& pane() { return *pane_; }

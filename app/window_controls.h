@@ -16,22 +16,22 @@ class QWidget;
 namespace kesvane {
 
 struct MainControls {
-    QLineEdit* number;          // 单号
-    QListWidget* couriers;      // 选择列表框1
-    QPushButton* query;         // 快递查询
-    QPushButton* stop;          // 停止按钮
-    QPushButton* clear;         // 清空按钮
-    QLineEdit* captcha;         // 验证码输入
-    QLabel* captcha_picture;    // 验证码图片
+    QLineEdit* number;            // 单号
+    QListWidget* couriers;        // 选择列表框1
+    QPushButton* query;           // 快递查询
+    QPushButton* stop;            // 停止按钮
+    QPushButton* clear;           // 清空按钮
+    QLineEdit* captcha;           // 验证码输入
+    QLabel* captcha_picture;      // 验证码图片
     QPushButton* refresh_captcha; // 刷新验证码
-    QTableWidget* saved_list;   // 超级列表框1
-    QGroupBox* result_frame;    // 分组框2
-    QWidget* pane_place;        // 互联网浏览器1, until the pane takes its place
+    QTableWidget* saved_list;     // 超级列表框1
+    QGroupBox* result_frame;      // 分组框2
+    QWidget* pane_place;          // 互联网浏览器1, until the pane takes its place
     // The labels and frames whose captions name the controls beside them.
-    QLabel* number_label;       // 标签1
-    QGroupBox* captcha_frame;   // 分组框1
-    QLabel* couriers_label;     // 标签2
-    QLabel* saved_list_label;   // 标签7
+    QLabel* number_label;     // 标签1
+    QGroupBox* captcha_frame; // 分组框1
+    QLabel* couriers_label;   // 标签2
+    QLabel* saved_list_label; // 标签7
 };
 
 // Every control of the main window's table, from what build_form made; a

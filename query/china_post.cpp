@@ -26,15 +26,16 @@ bool is_ticked(const QListWidget* couriers, int index) {
            couriers->item(index)->checkState() == Qt::Checked;
 }
 
-ChinaPostRoad::ChinaPostRoad(const ChinaPostControls& controls, ResultPane& pane,
-                             Notices& notices, const QueryTurns& turns)
+ChinaPostRoad::ChinaPostRoad(const ChinaPostControls& controls, ResultPane& pane, Notices& notices,
+                             const QueryTurns& turns)
     : controls_(controls), pane_(&pane), notices_(notices), turns_(turns) {}
 
 void ChinaPostRoad::fetch_captcha(const std::string& address) {
     Failure failure{FailureKind::exchange, {}, 0};
-    const std::string picture = wait_for_exchange([address, &failure](const RequestControl& control) {
-        return download_bytes(address, control, &failure);
-    });
+    const std::string picture =
+        wait_for_exchange([address, &failure](const RequestControl& control) {
+            return download_bytes(address, control, &failure);
+        });
     if (!failure.detail.empty()) {
         log_failure(lcNet(), "the captcha download", failure);
     }
@@ -68,8 +69,8 @@ void ChinaPostRoad::query() {
     const unsigned turn = turns_.latest();
     const std::string address = china_post_query_address();
     // The site reads its form fields as UTF-8.
-    const std::string body = gbk_to_utf8(china_post_form_body(
-        to_local(controls_.number->text()), to_local(controls_.captcha->text())));
+    const std::string body = gbk_to_utf8(china_post_form_body(to_local(controls_.number->text()),
+                                                              to_local(controls_.captcha->text())));
     Failure failure{FailureKind::exchange, {}, 0};
     const std::string reply =
         wait_for_exchange([address, body, &failure](const RequestControl& control) {

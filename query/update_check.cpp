@@ -1,14 +1,13 @@
 #include "update_check.h"
 
 #include "addresses.h"
-#include "home_page.h"
 #include "gbk_codec.h"
+#include "home_page.h"
 #include "notices.h"
 #include "qt_text.h"
 #include "version_reply.h"
 #include "web_request.h"
 #include "worker_slot.h"
-
 
 namespace kesvane {
 
@@ -37,11 +36,11 @@ void check_for_update(const WorkerContext& worker, const std::string& running_ve
 
 void start_update_check(const std::string& running_version,
                         std::function<void(VersionVerdict)> verdict_ready) {
-    start_worker(WorkerKind::UpdateCheck,
-                 [running_version, verdict_ready = std::move(verdict_ready)](
-                     const WorkerContext& worker) {
-                     check_for_update(worker, running_version, verdict_ready);
-                 });
+    start_worker(
+        WorkerKind::UpdateCheck,
+        [running_version, verdict_ready = std::move(verdict_ready)](const WorkerContext& worker) {
+            check_for_update(worker, running_version, verdict_ready);
+        });
 }
 
 void tell_update_verdict(VersionVerdict verdict, Notices& notices) {

@@ -42,10 +42,10 @@ std::vector<ScannedKey> scan_lines(const QByteArray& bytes, const std::string& p
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            problems.push_back({FailureKind::parse,
-                                path + ":" + std::to_string(number) +
-                                    ": 这一行不是“名称 = 值”的形式，已略过",
-                                number});
+            problems.push_back(
+                {FailureKind::parse,
+                 path + ":" + std::to_string(number) + ": 这一行不是“名称 = 值”的形式，已略过",
+                 number});
             continue;
         }
         QString key = line.left(equals).trimmed();
@@ -114,10 +114,10 @@ SettingsFile read_settings_file(const std::string& path, std::span<const char* c
     };
     for (const ScannedKey& key : keys) {
         if (!known(key.key)) {
-            result.problems.push_back({FailureKind::parse,
-                                       path + ":" + std::to_string(key.line) + ": 未知的设置项“" +
-                                           key.key + "”，已略过",
-                                       key.line});
+            result.problems.push_back(
+                {FailureKind::parse,
+                 path + ":" + std::to_string(key.line) + ": 未知的设置项“" + key.key + "”，已略过",
+                 key.line});
         }
     }
 

@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::require(candidate.row >= -1 && candidate.row < kesvane::kCourierCount,
                          "a row outside the catalogue");
     }
-    const kesvane::CourierSuggestion suggestion =
-        kesvane::suggestion_from_candidates(read.value());
+    const kesvane::CourierSuggestion suggestion = kesvane::suggestion_from_candidates(read.value());
     auto rows = suggestion.rows;
     std::sort(rows.begin(), rows.end());
     fuzzing::require(std::adjacent_find(rows.begin(), rows.end()) == rows.end(),

@@ -38,8 +38,8 @@ struct RequestControl {
 std::string web_request(const std::string& url, const std::string& method = {},
                         const std::optional<std::string>& proxy = std::nullopt,
                         const std::string& headers = {}, const std::string& body = {},
-                        std::string* response_headers = nullptr,
-                        const RequestControl& control = {}, Failure* failure = nullptr);
+                        std::string* response_headers = nullptr, const RequestControl& control = {},
+                        Failure* failure = nullptr);
 
 // The URL division used by web_request.
 std::string split_host(const std::string& url);

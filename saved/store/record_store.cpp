@@ -36,8 +36,8 @@ struct OpenStore {
     int fd = -1;
     bool writable = false;
     int read_only_errno = 0; // why the file could not be opened for writing
-    std::string write_path; // symbolic links resolved: renames replace the file itself
-    std::string key;        // full path, ASCII letters lowered
+    std::string write_path;  // symbolic links resolved: renames replace the file itself
+    std::string key;         // full path, ASCII letters lowered
     format::Layout layout;
     uint32_t count = 0;
     int32_t next_serial = 0;
@@ -333,35 +333,6 @@ Done open_store(const std::string& path) {
     store->key = path_key(path);
     g_store = std::move(store);
     return {};
-}
-
-const std::string& number_field() {
-    static const std::string name = gbk("单号");
-    return name;
-}
-const std::string& company_field() {
-    static const std::string name = gbk("公司");
-    return name;
-}
-const std::string& note_field() {
-    static const std::string name = gbk("备注");
-    return name;
-}
-
-TrackingRecord read_record() {
-    return {read_field(number_field()), read_field(company_field()), read_field(note_field())};
-}
-
-std::vector<TrackingRecord> read_all_records() {
-    std::vector<TrackingRecord> records;
-    const int count = count_records();
-    records.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    if (count > 0 && go_first()) {
-        do {
-            records.push_back(read_record());
-        } while (go_next());
-    }
-    return records;
 }
 
 void close_store() {

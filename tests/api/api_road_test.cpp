@@ -1,6 +1,5 @@
 // The API road end to end: the real pane, the worker, the stand-in API.
 #include "browser_window_test.h"
-#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -10,6 +9,7 @@
 #include "temp_run_dir.h"
 #include "wait.h"
 #include "web_engine_pane.h"
+#include "window_lookup.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 // pane, the worker and the stand-in's signed query API. Without an account
 // the road must stay exactly as it was.
 #include "browser_window_test.h"
-#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "main_window.h"
@@ -15,6 +14,7 @@
 #include "wait.h"
 #include "web_engine_pane.h"
 #include "web_request.h"
+#include "window_lookup.h"
 
 #include <QLineEdit>
 #include <QListWidget>

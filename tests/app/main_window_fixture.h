@@ -42,9 +42,7 @@ protected:
     QPushButton* refresh_button() const { return window->controls().refresh_captcha; }
 
     // A control by its name in the window's table, for tests that walk it.
-    QWidget* control_named(const char* name) const {
-        return find_control<QWidget>(window, name);
-    }
+    QWidget* control_named(const char* name) const { return find_control<QWidget>(window, name); }
 
     // Menu "检查更新(&U)".
     void start_update_check() const { menu_item(*window, "检查更新(&U)")->trigger(); }

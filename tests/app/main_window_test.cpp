@@ -313,7 +313,8 @@ TEST_F(MainWindowTest, LayoutRuleFollowsTheOuterSize) {
     EXPECT_EQ(browser->size(), QSize(maximized.width() - 320, maximized.height() - 110));
     EXPECT_EQ(group->size(), QSize(maximized.width() - 305, maximized.height() - 85));
     EXPECT_EQ(browser->pos(), QPoint(296, 24));
-    EXPECT_EQ(static_cast<QWidget*>(window->controls().saved_list)->geometry(), QRect(9, 247, 271, 265));
+    EXPECT_EQ(static_cast<QWidget*>(window->controls().saved_list)->geometry(),
+              QRect(9, 247, 271, 265));
 
     // Restoring shrinks them again.
     window->showNormal();

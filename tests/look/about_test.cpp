@@ -1,8 +1,8 @@
 // The About window and the help message.
 #include "about.h"
 #include "about_window.h"
-#include "window_lookup.h"
 #include "message_recorder.h"
+#include "window_lookup.h"
 
 #include "config.h"
 #include "gbk_codec.h"

@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,9 +66,9 @@ public:
 struct BareForm {
     BareForm() {
         for (const CourierEntry& entry : courier_catalogue()) {
-            auto* item = new QListWidgetItem(QString::fromUtf8(entry.name.data(),
-                                                               static_cast<int>(entry.name.size())),
-                                             couriers);
+            auto* item = new QListWidgetItem(
+                QString::fromUtf8(entry.name.data(), static_cast<int>(entry.name.size())),
+                couriers);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
@@ -108,8 +108,7 @@ protected:
         desk = std::make_unique<QueryDesk>(form.controls(), pane, notices);
         QObject::connect(desk.get(), &QueryDesk::numberQueried,
                          [this](const std::string& number, const std::string& company) {
-                             queried.push_back(gbk_to_utf8(number) + "|" +
-                                               gbk_to_utf8(company));
+                             queried.push_back(gbk_to_utf8(number) + "|" + gbk_to_utf8(company));
                          });
     }
 
@@ -137,7 +136,8 @@ TEST_F(QueryDeskTest, EachWayAQueryGoes) {
     const std::string report = report_path();
     const Case cases[] = {
         {"empty number", "", kStoIndex, kStoIndex, "", "请输入快递单号！", Tone::exclamation, true},
-        {"no courier highlighted", "268", -1, -1, "", "请选择欲查询的快递公司！", Tone::plain, true},
+        {"no courier highlighted", "268", -1, -1, "", "请选择欲查询的快递公司！", Tone::plain,
+         true},
         {"highlighted, not ticked", "268", -1, 0, "", "请选择欲查询的快递公司！", Tone::plain,
          true},
         {"page road 申通", " 268 ", kStoIndex, kStoIndex, sto_result_address("268"), nullptr,
@@ -156,8 +156,7 @@ TEST_F(QueryDeskTest, EachWayAQueryGoes) {
         notices.told.clear();
         queried.clear();
         for (int row = 0; row < form.couriers->count(); ++row) {
-            form.couriers->item(row)->setCheckState(row == c.ticked ? Qt::Checked
-                                                                    : Qt::Unchecked);
+            form.couriers->item(row)->setCheckState(row == c.ticked ? Qt::Checked : Qt::Unchecked);
         }
         form.couriers->setCurrentRow(c.current);
         form.number->setText(QString::fromUtf8(c.number));
@@ -206,7 +205,8 @@ class CategoryLog {
 public:
     explicit CategoryLog(const char* category) : category_(category) {
         instance() = this;
-        QLoggingCategory::setFilterRules(QString::fromUtf8(category) + QStringLiteral(".info=true"));
+        QLoggingCategory::setFilterRules(QString::fromUtf8(category) +
+                                         QStringLiteral(".info=true"));
         previous_ = qInstallMessageHandler(&CategoryLog::handle);
     }
     ~CategoryLog() {
@@ -226,8 +226,7 @@ private:
     }
     static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
         CategoryLog* log = instance();
-        if (log != nullptr && context.category != nullptr &&
-            log->category_ == context.category) {
+        if (log != nullptr && context.category != nullptr && log->category_ == context.category) {
             std::lock_guard lock(log->mutex_);
             log->lines_.push_back(message.toStdString());
         }

@@ -3,7 +3,6 @@
 // nothing, and a China Post post never holds the program. The real browser
 // pane, the main window, the stand-in sites and scripted servers.
 #include "browser_window_test.h"
-#include "window_lookup.h"
 #include "config.h"
 #include "gbk_codec.h"
 #include "gui_exchange.h"
@@ -16,6 +15,7 @@
 #include "update_check.h"
 #include "wait.h"
 #include "web_engine_pane.h"
+#include "window_lookup.h"
 
 #include <QAction>
 #include <QCloseEvent>

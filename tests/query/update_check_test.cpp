@@ -1,7 +1,7 @@
 // The update check against the stand-in publisher site, and the home page.
-#include "query_desk.h"
 #include "config.h"
 #include "main_window_fixture.h"
+#include "query_desk.h"
 #include "standin_sites.h"
 #include "update_check.h"
 

@@ -1,8 +1,8 @@
 // Deleting one saved number and clearing them all.
 #include "saved_fixture.h"
 
-#include "saved_numbers.h"
 #include "record_store.h"
+#include "saved_numbers.h"
 
 #include "gbk_codec.h"
 

@@ -2,10 +2,10 @@
 // editing and their messages.
 #include "saved_fixture.h"
 
-#include "saved_numbers.h"
 #include "form.h"
 #include "outer_size.h"
 #include "record_store.h"
+#include "saved_numbers.h"
 
 #include "gbk_codec.h"
 #include "qt_text.h"

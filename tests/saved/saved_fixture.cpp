@@ -1,8 +1,8 @@
 #include "saved_fixture.h"
 
 #include "query_desk.h"
-#include "saved_numbers.h"
 #include "record_store.h"
+#include "saved_numbers.h"
 #include "saved_rows.h"
 
 #include "gbk_codec.h"

@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ HelperRun run_helper(const char* mode) {
     QProcess helper;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kesvane.store.info=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kesvane.store.info=true"));
     helper.setProcessEnvironment(environment);
     helper.start(QStringLiteral(KESVANE_STORE_FAILURE_HELPER), {QString::fromUtf8(mode)});
     helper.waitForFinished(60000);

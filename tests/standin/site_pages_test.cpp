@@ -99,10 +99,11 @@ TEST_F(SitePages, LogKeepsTheRequestLineHeadersAndBodyAsReceived) {
 TEST_F(SitePages, EnvironmentPointsEverySiteHere) {
     const auto environment = sites.environment();
     const std::vector<std::string> names = {
-        "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL", "KESVANE_KUAIDI100_SITE_URL",
-        "KESVANE_KUAIDI100_WAP_URL",  "KESVANE_STO_QUERY_URL",     "KESVANE_CHINA_POST_SITE_URL",
-        "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",    "KESVANE_KUAIDI100_POLL_URL",
-        "KESVANE_KUAIDI100_AUTONUMBER_URL"};
+        "KESVANE_PUBLISHER_SITE_URL", "KESVANE_KUAIDI100_API_URL",
+        "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_WAP_URL",
+        "KESVANE_STO_QUERY_URL",      "KESVANE_CHINA_POST_SITE_URL",
+        "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
+        "KESVANE_KUAIDI100_POLL_URL", "KESVANE_KUAIDI100_AUTONUMBER_URL"};
     ASSERT_EQ(environment.size(), names.size());
     const std::string base = "http://127.0.0.1:" + std::to_string(sites.port());
     EXPECT_EQ(sites.base_url(), base);

@@ -223,9 +223,8 @@ HopResult run_hop(const HttpRequest& request, const Hop& hop, const RequestContr
         if ((state.connected && now - state.last_progress > control.stall_timeout) ||
             now >= deadline) {
             // Ends with what has arrived.
-            result.failure = curl_failure(CURLE_OPERATION_TIMEDOUT, now >= deadline
-                                                                         ? "the deadline passed"
-                                                                         : "no progress");
+            result.failure = curl_failure(CURLE_OPERATION_TIMEDOUT,
+                                          now >= deadline ? "the deadline passed" : "no progress");
             return result;
         }
         curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(poll_interval.count()), nullptr);
