@@ -1,5 +1,6 @@
-// Every question and notice of the program goes through here, so that tests
-// can answer them without a person.
+// The message boxes behind the program's notices (see notices.h): task-modal
+// boxes without an owner, or boxes that block nothing. Tests install a
+// responder here that answers every box without a person.
 #pragma once
 
 #include <functional>
