@@ -37,7 +37,7 @@ constexpr int kHeight = 530;
 
 // The choices the form builder has no kind for: the three roads and the two
 // switches. Client-area pixels, like the table.
-struct ChoiceSpec {
+struct ChoiceEntry {
     const char* name;
     bool radio;
     int left;
@@ -46,7 +46,7 @@ struct ChoiceSpec {
     const char* text;
 };
 
-constexpr std::array<ChoiceSpec, 5> kChoices{{
+constexpr std::array<ChoiceEntry, 5> kChoices{{
     {"原有方式", true, 20, 26, 420, "原有方式"},
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
@@ -114,16 +114,16 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
     roads_ = new QButtonGroup(this);
     std::array<QAbstractButton*, kChoices.size()> choice_buttons{};
     for (size_t i = 0; i < kChoices.size(); ++i) {
-        const ChoiceSpec& spec = kChoices[i];
+        const ChoiceEntry& choice = kChoices[i];
         QAbstractButton* button = nullptr;
-        if (spec.radio) {
-            button = new QRadioButton(QString::fromUtf8(spec.text), this);
+        if (choice.radio) {
+            button = new QRadioButton(QString::fromUtf8(choice.text), this);
             roads_->addButton(button, static_cast<int>(i));
         } else {
-            button = new QCheckBox(QString::fromUtf8(spec.text), this);
+            button = new QCheckBox(QString::fromUtf8(choice.text), this);
         }
-        button->setObjectName(QString::fromUtf8(spec.name));
-        button->setGeometry(spec.left, spec.top, spec.width, 20);
+        button->setObjectName(QString::fromUtf8(choice.name));
+        button->setGeometry(choice.left, choice.top, choice.width, 20);
         button->show();
         choice_buttons[i] = button;
     }
