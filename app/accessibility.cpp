@@ -1,6 +1,6 @@
-#include "accessibility.h"
+#include "app/accessibility.h"
 
-#include "window_controls.h"
+#include "app/window_controls.h"
 
 #include <QContextMenuEvent>
 #include <QGroupBox>

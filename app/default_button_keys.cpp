@@ -1,4 +1,4 @@
-#include "default_button_keys.h"
+#include "app/default_button_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 // Desktop notifications over D-Bus.
-#include "desktop_notifier.h"
+#include "app/desktop_notifier.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>

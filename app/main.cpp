@@ -1,5 +1,5 @@
 // Kesvane: parcel tracking for Chinese couriers.
-#include "program_main.h"
+#include "app/program_main.h"
 
 int main(int argc, char* argv[]) {
     return kesvane::run_program(argc, argv);

@@ -4,10 +4,10 @@
 // connects them to one another and to the menus.
 #pragma once
 
-#include "main_window_layout.h"
-#include "notices.h"
-#include "result_pane.h"
-#include "window_controls.h"
+#include "app/main_window_layout.h"
+#include "base/notices.h"
+#include "base/result_pane.h"
+#include "app/window_controls.h"
 
 #include <QMainWindow>
 

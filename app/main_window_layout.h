@@ -1,7 +1,7 @@
 // The main window as data: frame, controls and menus.
 #pragma once
 
-#include "form.h"
+#include "base/form.h"
 
 #include <span>
 

@@ -1,19 +1,19 @@
 // The main window's menus: built from the menu table, and what each item
 // does. The items only call the window's subsystems.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "about.h"
-#include "parcel_follower.h"
-#include "query_desk.h"
-#include "saved_numbers.h"
-#include "saved_rows.h"
-#include "skins.h"
-#include "update_check.h"
+#include "look/about.h"
+#include "saved/parcel_follower.h"
+#include "query/query_desk.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
+#include "look/skins.h"
+#include "query/update_check.h"
 
-#include "home_page.h"
-#include "program_values.h"
+#include "base/home_page.h"
+#include "base/program_values.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QAction>
 #include <QApplication>

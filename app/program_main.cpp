@@ -1,9 +1,9 @@
-#include "program_main.h"
+#include "app/program_main.h"
 
-#include "gui_exchange.h"
-#include "main_window.h"
-#include "qt_translations.h"
-#include "web_engine_pane.h"
+#include "query/gui_exchange.h"
+#include "app/main_window.h"
+#include "app/qt_translations.h"
+#include "app/web_engine_pane.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,10 +1,10 @@
-#include "web_engine_pane.h"
+#include "app/web_engine_pane.h"
 
-#include "browser_engine.h"
-#include "gbk_codec.h"
-#include "log_categories.h"
-#include "notices.h"
-#include "private_library.h"
+#include "app/browser/browser_engine.h"
+#include "text/gbk_codec.h"
+#include "base/log_categories.h"
+#include "base/notices.h"
+#include "loader/private_library.h"
 
 #include <QOpenGLContext>
 #include <QVBoxLayout>

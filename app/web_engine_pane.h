@@ -3,8 +3,8 @@
 // asks for it after its first frame.
 #pragma once
 
-#include "notices.h"
-#include "result_pane.h"
+#include "base/notices.h"
+#include "base/result_pane.h"
 
 #include <QPointer>
 

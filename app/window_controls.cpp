@@ -1,4 +1,4 @@
-#include "window_controls.h"
+#include "app/window_controls.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // pointers it works on.
 #pragma once
 
-#include "form.h"
+#include "base/form.h"
 
 class QGroupBox;
 class QLabel;

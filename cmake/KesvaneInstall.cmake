@@ -33,7 +33,7 @@ install(FILES ${desktop_dir}/kesvane.conf DESTINATION ${KESVANE_SYSTEM_SETTINGS_
 # them once (the artwork is a bitmap, so there is no scalable icon).
 foreach(size 16 22 24 32 48 64 128 256)
     if(size EQUAL 48 OR size EQUAL 128)
-        set(icon ${PROJECT_SOURCE_DIR}/app/base/resources/kesvane-${size}.png)
+        set(icon ${PROJECT_SOURCE_DIR}/base/resources/kesvane-${size}.png)
     else()
         set(icon ${desktop_dir}/icons/kesvane-${size}.png)
     endif()

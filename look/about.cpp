@@ -1,9 +1,9 @@
-#include "about.h"
+#include "look/about.h"
 
-#include "about_window.h"
-#include "notices.h"
+#include "look/about_window.h"
+#include "base/notices.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <memory>
 

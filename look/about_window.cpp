@@ -1,13 +1,13 @@
-#include "about_window.h"
+#include "look/about_window.h"
 
-#include "config.h"
-#include "home_page.h"
-#include "outer_size.h"
-#include "program_values.h"
-#include "resources_init.h"
+#include "config/config.h"
+#include "base/home_page.h"
+#include "base/outer_size.h"
+#include "base/program_values.h"
+#include "base/resources_init.h"
 
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 // creation step.
 #pragma once
 
-#include "form.h"
+#include "base/form.h"
 
 #include <QDialog>
 

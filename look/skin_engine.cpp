@@ -1,10 +1,10 @@
-#include "skin_engine.h"
+#include "look/skin_engine.h"
 
-#include "log_categories.h"
-#include "message_box.h"
-#include "private_library.h"
+#include "base/log_categories.h"
+#include "base/message_box.h"
+#include "loader/private_library.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <cstdio>
 #include <cstdlib>

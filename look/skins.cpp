@@ -1,10 +1,10 @@
-#include "skins.h"
+#include "look/skins.h"
 
-#include "notices.h"
-#include "skin_blocks.h"
-#include "skin_engine.h"
+#include "base/notices.h"
+#include "look/skin_blocks.h"
+#include "look/skin_engine.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 

@@ -1,16 +1,16 @@
-#include "api_road.h"
+#include "query/api_road.h"
 
-#include "addresses.h"
-#include "api_road_trouble.h"
-#include "log_categories.h"
-#include "poll_exchange.h"
-#include "poll_request.h"
-#include "query_road.h"
-#include "report_page.h"
-#include "result_pane.h"
-#include "text_cutting.h"
-#include "web_request.h"
-#include "worker_slot.h"
+#include "couriers/addresses.h"
+#include "query/suggest/api_road_trouble.h"
+#include "base/log_categories.h"
+#include "kuaidi100/poll_exchange.h"
+#include "kuaidi100/poll_request.h"
+#include "kuaidi100/query_road.h"
+#include "couriers/report_page.h"
+#include "base/result_pane.h"
+#include "net/text_cutting.h"
+#include "net/web_request.h"
+#include "query/worker_slot.h"
 
 #include <cstdio>
 

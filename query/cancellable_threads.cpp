@@ -1,4 +1,4 @@
-#include "cancellable_threads.h"
+#include "query/cancellable_threads.h"
 
 namespace kesvane {
 

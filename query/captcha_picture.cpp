@@ -1,4 +1,4 @@
-#include "captcha_picture.h"
+#include "query/captcha_picture.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "courier_list_focus.h"
+#include "query/courier_list_focus.h"
 
 #include <QCoreApplication>
 #include <QEvent>

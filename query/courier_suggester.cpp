@@ -1,14 +1,14 @@
-#include "courier_suggester.h"
+#include "query/courier_suggester.h"
 
-#include "autonumber_exchange.h"
-#include "gbk_codec.h"
-#include "gbk_text.h"
-#include "gui_exchange.h"
-#include "local_rules.h"
-#include "log_categories.h"
-#include "poll_request.h"
-#include "qt_text.h"
-#include "suggestion_text.h"
+#include "kuaidi100/autonumber_exchange.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
+#include "query/gui_exchange.h"
+#include "query/suggest/local_rules.h"
+#include "base/log_categories.h"
+#include "kuaidi100/poll_request.h"
+#include "text/qt_text.h"
+#include "query/suggest/suggestion_text.h"
 
 #include <QFont>
 #include <QKeyEvent>

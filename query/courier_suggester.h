@@ -9,11 +9,11 @@
 // wrong guess can never send a query to the wrong courier.
 #pragma once
 
-#include "autonumber_reply.h"
-#include "cancellable_threads.h"
-#include "courier_suggestion.h"
-#include "outcome.h"
-#include "web_request.h"
+#include "kuaidi100/autonumber_reply.h"
+#include "query/cancellable_threads.h"
+#include "kuaidi100/courier_suggestion.h"
+#include "text/outcome.h"
+#include "net/web_request.h"
 
 #include <QObject>
 #include <QString>

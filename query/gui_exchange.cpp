@@ -1,4 +1,4 @@
-#include "gui_exchange.h"
+#include "query/gui_exchange.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

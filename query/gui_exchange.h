@@ -7,7 +7,7 @@
 // as the handler is over.
 #pragma once
 
-#include "web_request.h"
+#include "net/web_request.h"
 
 #include <functional>
 #include <string>

@@ -4,9 +4,9 @@
 // a courier's page in the pane, or the China Post form with its captcha.
 #pragma once
 
-#include "china_post.h"
-#include "notices.h"
-#include "query_turn.h"
+#include "query/china_post.h"
+#include "base/notices.h"
+#include "query/query_turn.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,13 @@
-#include "update_check.h"
+#include "query/update_check.h"
 
-#include "addresses.h"
-#include "gbk_codec.h"
-#include "home_page.h"
-#include "notices.h"
-#include "qt_text.h"
-#include "version_reply.h"
-#include "web_request.h"
-#include "worker_slot.h"
+#include "couriers/addresses.h"
+#include "text/gbk_codec.h"
+#include "base/home_page.h"
+#include "base/notices.h"
+#include "text/qt_text.h"
+#include "query/core/version_reply.h"
+#include "net/web_request.h"
+#include "query/worker_slot.h"
 
 namespace kesvane {
 

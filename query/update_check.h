@@ -1,7 +1,7 @@
 // The update check against the publisher's site, and the home page.
 #pragma once
 
-#include "version_reply.h"
+#include "query/core/version_reply.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "worker_slot.h"
+#include "query/worker_slot.h"
 
-#include "gui_exchange.h"
+#include "query/gui_exchange.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

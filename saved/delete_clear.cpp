@@ -1,11 +1,11 @@
 // Deleting the selected saved number, and clearing the store.
-#include "saved_numbers.h"
-#include "saved_rows.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
 
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 

@@ -1,15 +1,15 @@
 // The add and edit windows of the saved numbers.
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "number_window.h"
-#include "saved_rows.h"
+#include "saved/number_window.h"
+#include "saved/saved_rows.h"
 
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
-#include "gbk_codec.h"
-#include "gbk_text.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
+#include "text/qt_text.h"
 
 #include <QComboBox>
 #include <QLineEdit>

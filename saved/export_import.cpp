@@ -1,13 +1,13 @@
 // Export of the saved numbers to a CSV file and import from one, from the
 // "文件(&F)" menu.
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "number_csv.h"
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/transfer/number_csv.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QDir>
 #include <QFile>

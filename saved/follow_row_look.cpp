@@ -1,9 +1,9 @@
 // Pictures and words of a followed row.
-#include "follow_row_look.h"
+#include "saved/follow_row_look.h"
 
-#include "gbk_codec.h"
-#include "history_page.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/history_page.h"
+#include "text/qt_text.h"
 
 #include <QHash>
 #include <QPainter>

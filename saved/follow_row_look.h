@@ -4,8 +4,8 @@
 // it.
 #pragma once
 
-#include "ask_limits.h"
-#include "follow_book.h"
+#include "saved/follow/ask_limits.h"
+#include "saved/follow/follow_book.h"
 
 #include <QIcon>
 #include <QString>

@@ -1,12 +1,12 @@
 // The saved list following its file: the watcher's reports turned into a
 // reload that keeps the user's place, or a notice that the store broke.
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "list_place.h"
-#include "store_startup.h"
-#include "store_watcher.h"
+#include "saved/list_place.h"
+#include "saved/store/store_startup.h"
+#include "saved/store_watcher.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 

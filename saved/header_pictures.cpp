@@ -1,6 +1,6 @@
-#include "header_pictures.h"
+#include "saved/header_pictures.h"
 
-#include "header_picture_table.h"
+#include "saved/core/header_picture_table.h"
 
 #include <QPixmap>
 

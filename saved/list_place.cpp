@@ -1,6 +1,6 @@
-#include "list_place.h"
+#include "saved/list_place.h"
 
-#include "saved_rows.h"
+#include "saved/saved_rows.h"
 
 #include <QTableWidget>
 

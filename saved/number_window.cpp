@@ -1,7 +1,7 @@
-#include "number_window.h"
+#include "saved/number_window.h"
 
-#include "outer_size.h"
-#include "qt_text.h"
+#include "base/outer_size.h"
+#include "text/qt_text.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 // drop-down, a note box and two buttons.
 #pragma once
 
-#include "form.h"
+#include "base/form.h"
 
 #include <QDialog>
 

@@ -1,21 +1,21 @@
 // The saved parcels followed: decorations, refreshes, the phone tail, the
 // stored history and the state file.
-#include "parcel_follower.h"
+#include "saved/parcel_follower.h"
 
-#include "follow_couriers.h"
-#include "follow_row_look.h"
-#include "history_page.h"
-#include "log_categories.h"
-#include "phone_tail.h"
-#include "phone_tail_window.h"
-#include "poll_request.h"
-#include "report_page.h"
-#include "saved_rows.h"
-#include "state_file.h"
+#include "saved/follow/follow_couriers.h"
+#include "saved/follow_row_look.h"
+#include "saved/follow/history_page.h"
+#include "base/log_categories.h"
+#include "saved/follow/phone_tail.h"
+#include "saved/phone_tail_window.h"
+#include "kuaidi100/poll_request.h"
+#include "couriers/report_page.h"
+#include "saved/saved_rows.h"
+#include "saved/follow/state_file.h"
 
-#include "config.h"
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QPointer>
 #include <QTableWidget>

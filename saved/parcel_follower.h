@@ -7,11 +7,11 @@
 // behaves as it always did.
 #pragma once
 
-#include "follow_book.h"
-#include "notices.h"
-#include "refresh_plan.h"
-#include "refresh_worker.h"
-#include "result_pane.h"
+#include "saved/follow/follow_book.h"
+#include "base/notices.h"
+#include "saved/follow/refresh_plan.h"
+#include "saved/follow/refresh_worker.h"
+#include "base/result_pane.h"
 
 #include <QDialog>
 #include <QObject>

@@ -1,7 +1,7 @@
 // The phone-tail window.
-#include "phone_tail_window.h"
+#include "saved/phone_tail_window.h"
 
-#include "qt_text.h"
+#include "text/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // Dragging a saved number to another row: the pointer, the row under it,
 // and the store rewritten in the new order at the drop.
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "row_order.h"
-#include "saved_rows.h"
+#include "saved/core/row_order.h"
+#include "saved/saved_rows.h"
 
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
 #include <QTableWidget>
 

@@ -1,6 +1,6 @@
-#include "saved_list_events.h"
+#include "saved/saved_list_events.h"
 
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
 #include <QApplication>
 #include <QKeyEvent>

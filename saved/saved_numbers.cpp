@@ -1,14 +1,14 @@
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "saved_list_events.h"
-#include "saved_rows.h"
-#include "store_watcher.h"
+#include "saved/saved_list_events.h"
+#include "saved/saved_rows.h"
+#include "saved/store_watcher.h"
 
-#include "log_categories.h"
-#include "record_store.h"
-#include "store_location.h"
+#include "base/log_categories.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
-#include "gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -5,10 +5,10 @@
 // of the store.
 #pragma once
 
-#include "drag_state.h"
-#include "notices.h"
-#include "outcome.h"
-#include "sort_state.h"
+#include "saved/core/drag_state.h"
+#include "base/notices.h"
+#include "text/outcome.h"
+#include "saved/core/sort_state.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "saved_rows.h"
+#include "saved/saved_rows.h"
 
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QEvent>
 #include <QHash>

@@ -7,7 +7,7 @@
 // functions, not through the list's cells.
 #pragma once
 
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
 #include <QString>
 

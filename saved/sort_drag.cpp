@@ -1,14 +1,14 @@
 // Sorting the saved list by a column: the rows, the header pictures, and the
 // store written in the new order.
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "header_pictures.h"
-#include "row_order.h"
-#include "saved_rows.h"
-#include "store_watcher.h"
+#include "saved/header_pictures.h"
+#include "saved/core/row_order.h"
+#include "saved/saved_rows.h"
+#include "saved/store_watcher.h"
 
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
 #include <QTableWidget>
 

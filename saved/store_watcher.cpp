@@ -1,9 +1,9 @@
-#include "store_watcher.h"
+#include "saved/store_watcher.h"
 
-#include "record_store.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
 
-#include "log_categories.h"
+#include "base/log_categories.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

@@ -8,8 +8,8 @@
 // they never count as a change.
 #pragma once
 
-#include "outcome.h"
-#include "store_fingerprint.h"
+#include "text/outcome.h"
+#include "saved/store/store_fingerprint.h"
 
 #include <QObject>
 #include <QTimer>

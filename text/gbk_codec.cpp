@@ -1,4 +1,4 @@
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <unicode/ucnv.h>
 

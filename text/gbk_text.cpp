@@ -1,4 +1,4 @@
-#include "gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <charconv>
 

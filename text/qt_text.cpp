@@ -1,6 +1,6 @@
-#include "qt_text.h"
+#include "text/qt_text.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 

@@ -1,5 +1,5 @@
 // Starts Qt WebEngine with Chromium's interface language set to Chinese.
-#include "engine_language.h"
+#include "app/browser/engine_language.h"
 
 #include <QByteArray>
 #include <QWebEngineProfile>
@@ -16,7 +16,7 @@ constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 // Last, so that it also wins over a --lang the variable already holds.
 constexpr char kChineseSwitch[] = " --lang=zh-CN";
 
-// What the program's own requests send (query/net/web_request.cpp): a courier
+// What the program's own requests send (net/web_request.cpp): a courier
 // site sees one language whether the pane or the program asks.
 constexpr char kAcceptLanguage[] = "zh-cn";
 

@@ -1,4 +1,4 @@
-#include "local_page_scheme.h"
+#include "app/browser/local_page_scheme.h"
 
 #include <QBuffer>
 #include <QFile>

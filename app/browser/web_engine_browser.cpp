@@ -1,10 +1,10 @@
 // The result pane's browser on Qt WebEngine; the whole of libkesvane-browser.so
 // apart from the scheme handler.
-#include "browser_engine.h"
-#include "engine_language.h"
-#include "local_page_scheme.h"
-#include "qt_text.h"
-#include "result_pane.h"
+#include "app/browser/browser_engine.h"
+#include "app/browser/engine_language.h"
+#include "app/browser/local_page_scheme.h"
+#include "text/qt_text.h"
+#include "base/result_pane.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

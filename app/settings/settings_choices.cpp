@@ -1,9 +1,9 @@
 // The road is saved even when it equals what the account values would choose
 // by themselves: once the user has chosen, the choice stands.
-#include "settings_choices.h"
+#include "app/settings/settings_choices.h"
 
-#include "config.h"
-#include "query_road.h"
+#include "config/config.h"
+#include "kuaidi100/query_road.h"
 
 namespace kesvane {
 

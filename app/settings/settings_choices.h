@@ -2,7 +2,7 @@
 // force when it opens, and the lines of the settings file its choices make.
 #pragma once
 
-#include "settings_writer.h"
+#include "config/settings_writer.h"
 
 #include <string>
 

@@ -1,18 +1,18 @@
-#include "settings_window.h"
+#include "app/settings/settings_window.h"
 
-#include "secret_key_store.h"
+#include "config/secret_key_store.h"
 
-#include "log_categories.h"
-#include "notices.h"
-#include "outer_size.h"
+#include "base/log_categories.h"
+#include "base/notices.h"
+#include "base/outer_size.h"
 
-#include "account_check.h"
-#include "config.h"
-#include "config_file.h"
-#include "poll_request.h"
+#include "kuaidi100/account_check.h"
+#include "config/config.h"
+#include "config/config_file.h"
+#include "kuaidi100/poll_request.h"
 
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

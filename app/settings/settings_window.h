@@ -4,8 +4,8 @@
 // configuration again, so that the next query takes the new road.
 #pragma once
 
-#include "form.h"
-#include "settings_choices.h"
+#include "base/form.h"
+#include "app/settings/settings_choices.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
 // The GUI thread's longest stall while an API query waits 5 seconds for its
 // reply: a 5 ms timer on the GUI thread records the largest gap between its
 // ticks from the click on Query until the page has loaded.
-#include "config.h"
-#include "main_window.h"
-#include "standin_sites.h"
-#include "store_location.h"
-#include "web_engine_pane.h"
+#include "config/config.h"
+#include "app/main_window.h"
+#include "tools/standin/standin_sites.h"
+#include "saved/store/store_location.h"
+#include "app/web_engine_pane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

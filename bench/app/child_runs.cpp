@@ -1,6 +1,6 @@
-#include "child_runs.h"
+#include "bench/app/child_runs.h"
 
-#include "process_metrics.h"
+#include "bench/app/process_metrics.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,8 +14,8 @@
 // its own Xvfb (found on PATH, display chosen by Xvfb through -displayfd) and
 // no window manager, and a session bus of its own; whatever DISPLAY and
 // DBUS_SESSION_BUS_ADDRESS say is ignored.
-#include "child_runs.h"
-#include "standin_sites.h"
+#include "bench/app/child_runs.h"
+#include "tools/standin/standin_sites.h"
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 //
 // "eager" makes the browser before the window is shown, as the program
 // started before its browser waited for the first frame.
-#include "child_runs.h"
-#include "frame_probe.h"
-#include "main_window.h"
-#include "program_main.h"
-#include "store_location.h"
+#include "bench/app/child_runs.h"
+#include "bench/app/frame_probe.h"
+#include "app/main_window.h"
+#include "app/program_main.h"
+#include "saved/store/store_location.h"
 
 #include <cstdlib>
 #include <string>

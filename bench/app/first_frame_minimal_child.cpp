@@ -1,8 +1,8 @@
 // The minimal Qt WebEngine window that bench_first_frame measures Kesvane's
 // welcome page and memory against: the same page in a bare view of the same
 // size.
-#include "child_runs.h"
-#include "config.h"
+#include "bench/app/child_runs.h"
+#include "config/config.h"
 
 #include <QApplication>
 #include <QWebEngineView>

@@ -1,7 +1,7 @@
-#include "frame_probe.h"
+#include "bench/app/frame_probe.h"
 
-#include "child_runs.h"
-#include "process_metrics.h"
+#include "bench/app/child_runs.h"
+#include "bench/app/process_metrics.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // The plain Qt Widgets window that bench_first_frame measures Kesvane's
 // first frame against: same size, a line edit and a list, linked to Qt
 // Widgets only.
-#include "frame_probe.h"
+#include "bench/app/frame_probe.h"
 
 #include <QApplication>
 #include <QLineEdit>

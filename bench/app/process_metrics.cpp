@@ -1,4 +1,4 @@
-#include "process_metrics.h"
+#include "bench/app/process_metrics.h"
 
 #include <dirent.h>
 #include <fstream>

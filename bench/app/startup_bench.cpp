@@ -7,13 +7,13 @@
 //   and with 10,000 saved numbers.
 //
 //   bench_startup [rounds]      runs them all, alternating, and prints the tables
-#include "child_runs.h"
-#include "gbk_codec.h"
-#include "main_window.h"
-#include "record_store.h"
-#include "standin_sites.h"
-#include "store_location.h"
-#include "web_engine_pane.h"
+#include "bench/app/child_runs.h"
+#include "text/gbk_codec.h"
+#include "app/main_window.h"
+#include "saved/store/record_store.h"
+#include "tools/standin/standin_sites.h"
+#include "saved/store/store_location.h"
+#include "app/web_engine_pane.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // (five events, as a delivered parcel's reply): loading it at start-up, the
 // target being small against the program's start of about 100 ms; writing
 // it; and the refresh plan over the saved rows.
-#include "gbk_codec.h"
-#include "refresh_plan.h"
-#include "state_file.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/refresh_plan.h"
+#include "saved/follow/state_file.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -3,15 +3,15 @@
 // gap between its ticks from the start of the refresh until it is over and
 // its state file written; the resident memory is read before and after.
 // Targets: longest stall under 50 ms, growth under 10 MB.
-#include "config.h"
-#include "main_window.h"
-#include "parcel_follower.h"
-#include "poll_api.h"
-#include "record_store.h"
-#include "result_pane.h"
-#include "saved_numbers.h"
-#include "standin_sites.h"
-#include "store_location.h"
+#include "config/config.h"
+#include "app/main_window.h"
+#include "saved/parcel_follower.h"
+#include "tools/standin/poll_api.h"
+#include "saved/store/record_store.h"
+#include "base/result_pane.h"
+#include "saved/saved_numbers.h"
+#include "tools/standin/standin_sites.h"
+#include "saved/store/store_location.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

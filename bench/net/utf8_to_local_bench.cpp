@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "text_cutting.h"
+#include "net/text_cutting.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 // - SortByColumn: a header click on 10,000 rows, store rewrite included,
 //   beside StoreRewrite, the whole-store rewrite of the same rows alone.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-#include "main_window.h"
-#include "message_recorder.h"
-#include "record_store.h"
-#include "recording_pane.h"
-#include "saved_numbers.h"
-#include "saved_rows.h"
-#include "store_location.h"
-#include "temp_run_dir.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "saved/store/record_store.h"
+#include "tests/support/recording_pane.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
+#include "saved/store/store_location.h"
+#include "tests/support/temp_run_dir.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 #include <QTableWidget>

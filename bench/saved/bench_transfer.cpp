@@ -6,14 +6,14 @@
 //   and the store rewritten with them.
 // Every message box is answered OK; no window is shown, and the list the
 // import fills is never painted.
-#include "message_box.h"
-#include "notices.h"
-#include "record_store.h"
-#include "saved_numbers.h"
-#include "store_location.h"
-#include "temp_run_dir.h"
+#include "base/message_box.h"
+#include "base/notices.h"
+#include "saved/store/record_store.h"
+#include "saved/saved_numbers.h"
+#include "saved/store/store_location.h"
+#include "tests/support/temp_run_dir.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QAction>
 #include <QApplication>

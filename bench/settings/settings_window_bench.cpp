@@ -5,11 +5,11 @@
 //
 //   bench_settings_window [rounds]    QT_QPA_PLATFORM decides the screen
 //                                     (offscreen unless set)
-#include "child_runs.h"
-#include "main_window.h"
-#include "result_pane.h"
-#include "settings_window.h"
-#include "store_location.h"
+#include "bench/app/child_runs.h"
+#include "app/main_window.h"
+#include "base/result_pane.h"
+#include "app/settings/settings_window.h"
+#include "saved/store/store_location.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,9 +5,9 @@
 // file in the same folder, with its default settings (rollback journal,
 // synchronous=FULL) and every write inside one transaction; the store
 // flushes to the disk once, when it is closed.
-#include "gbk_codec.h"
-#include "record_store.h"
-#include "store_fingerprint.h"
+#include "text/gbk_codec.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_fingerprint.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

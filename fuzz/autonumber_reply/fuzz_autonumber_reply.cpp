@@ -2,11 +2,11 @@
 // copied into a buffer of exactly their size so that a read one byte past
 // the end is caught. Whatever comes in, the reader must return (never
 // throw), keep within its bounds and map codes the way the catalogue does.
-#include "autonumber_reply.h"
-#include "catalogue.h"
-#include "courier_codes.h"
-#include "exact_copy.h"
-#include "require.h"
+#include "kuaidi100/autonumber_reply.h"
+#include "couriers/catalogue.h"
+#include "kuaidi100/courier_codes.h"
+#include "fuzz/exact_copy.h"
+#include "fuzz/require.h"
 
 #include <algorithm>
 #include <cstdint>

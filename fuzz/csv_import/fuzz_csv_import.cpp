@@ -5,11 +5,11 @@
 // the import plan, with the first row as the one saved record: what it adds
 // is cut to the add window's widths, whole characters, and never repeats a
 // number and company.
-#include "exact_copy.h"
-#include "gbk_text.h"
-#include "number_csv.h"
-#include "require.h"
-#include "valid_utf8.h"
+#include "fuzz/exact_copy.h"
+#include "text/gbk_text.h"
+#include "saved/transfer/number_csv.h"
+#include "fuzz/require.h"
+#include "fuzz/valid_utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Feeds arbitrary text and markers to the cutting of a reply piece. The first
 // two bytes give the lengths of the start and end markers (up to 63 bytes
 // each), which follow them; the rest is the text.
-#include "exact_copy.h"
-#include "text_cutting.h"
+#include "fuzz/exact_copy.h"
+#include "net/text_cutting.h"
 
 #include <algorithm>
 #include <cstdint>

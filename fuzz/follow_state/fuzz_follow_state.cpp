@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the state file's reader. A text it accepts must
 // be written back to a text that reads as the same book, and that text must
 // read back unchanged; the plan for the book's own numbers must never fail.
-#include "exact_copy.h"
-#include "refresh_plan.h"
-#include "require.h"
-#include "state_text.h"
+#include "fuzz/exact_copy.h"
+#include "saved/follow/refresh_plan.h"
+#include "fuzz/require.h"
+#include "saved/follow/state_text.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // what its outcome promises, and keeps every text as valid UTF-8, so the
 // state in words is valid UTF-8 too. Every text of the reply is escaped on
 // its way into the report page.
-#include "exact_copy.h"
-#include "poll_page.h"
-#include "poll_reply.h"
-#include "require.h"
-#include "valid_utf8.h"
+#include "fuzz/exact_copy.h"
+#include "kuaidi100/poll_page.h"
+#include "kuaidi100/poll_reply.h"
+#include "fuzz/require.h"
+#include "fuzz/valid_utf8.h"
 
 #include <cstdint>
 #include <string>

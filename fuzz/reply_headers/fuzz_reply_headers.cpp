@@ -2,9 +2,9 @@
 // including its LF), to the collector of a reply's raw header block, and the
 // block it keeps to the status reader of the update check. The first byte
 // sets the block's bound, so that small inputs reach it.
-#include "reply_headers.h"
-#include "require.h"
-#include "version_reply.h"
+#include "net/reply_headers.h"
+#include "fuzz/require.h"
+#include "query/core/version_reply.h"
 
 #include <cstdint>
 #include <cstdio>

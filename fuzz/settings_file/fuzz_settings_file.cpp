@@ -3,10 +3,10 @@
 // rewrite of the same size within its clock's step). Only the program's
 // names are taken; every problem names the file and a line inside it, no
 // line is told twice, and what is read is valid UTF-8.
-#include "config.h"
-#include "config_file.h"
-#include "require.h"
-#include "valid_utf8.h"
+#include "config/config.h"
+#include "config/config_file.h"
+#include "fuzz/require.h"
+#include "fuzz/valid_utf8.h"
 
 #include <algorithm>
 #include <cstdint>

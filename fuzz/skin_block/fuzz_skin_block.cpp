@@ -3,8 +3,8 @@
 // odd, a payload that is sealed here first, so that the fuzzer reaches the
 // records behind the checksum and the scrambling. A block that reads must
 // read the same after being packed again.
-#include "require.h"
-#include "skin_format.h"
+#include "fuzz/require.h"
+#include "look/skivra/format/skin_format.h"
 
 #include <cstdint>
 #include <cstdio>

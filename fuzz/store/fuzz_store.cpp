@@ -3,9 +3,9 @@
 // walked and read in full, and a copy of it is changed through every write
 // operation, after each of which it must open again with the records the
 // engine reported.
-#include "record_store.h"
-#include "require.h"
-#include "store_format.h"
+#include "saved/store/record_store.h"
+#include "fuzz/require.h"
+#include "saved/store/store_format.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // the request routine does with every address it is given. A byte of 0x81
 // and above starts a two-byte character, whatever follows it, so neither a
 // "/" nor a ":" right after one divides anything.
-#include "require.h"
-#include "web_request.h"
+#include "fuzz/require.h"
+#include "net/web_request.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes as a UTF-8 reply to its conversion to GBK. What comes
 // out is never longer than what went in up to its first zero byte, holds no
 // zero byte, and ASCII text comes out unchanged.
-#include "exact_copy.h"
-#include "require.h"
-#include "text_cutting.h"
+#include "fuzz/exact_copy.h"
+#include "fuzz/require.h"
+#include "net/text_cutting.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // holds a zero byte, since the request stops reading it at the first one.
 // Each part is copied into a buffer of its own exact size, so that a read
 // one byte past either is caught.
-#include "exact_copy.h"
-#include "version_reply.h"
+#include "fuzz/exact_copy.h"
+#include "query/core/version_reply.h"
 
 #include <cstdint>
 #include <cstdlib>

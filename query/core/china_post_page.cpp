@@ -1,7 +1,7 @@
-#include "china_post_page.h"
+#include "query/core/china_post_page.h"
 
-#include "config.h"
-#include "gbk_codec.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 

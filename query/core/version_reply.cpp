@@ -1,6 +1,6 @@
-#include "version_reply.h"
+#include "query/core/version_reply.h"
 
-#include "gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace kesvane {
 

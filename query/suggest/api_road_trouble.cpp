@@ -1,8 +1,8 @@
 // The old API answers a bad key with a short text, not with a status: the
 // text is the only sign of it.
-#include "api_road_trouble.h"
+#include "query/suggest/api_road_trouble.h"
 
-#include "reply_status.h"
+#include "kuaidi100/reply_status.h"
 
 namespace kesvane {
 

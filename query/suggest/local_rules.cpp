@@ -1,11 +1,11 @@
 // The shapes are matched byte by byte and every byte must be an ASCII letter
 // or digit; a GBK character's first byte is neither, so no Chinese text can
 // pass for one.
-#include "local_rules.h"
+#include "query/suggest/local_rules.h"
 
-#include "catalogue.h"
-#include "gbk_codec.h"
-#include "gbk_text.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // numbers are shared by many couriers and suggest nothing.
 #pragma once
 
-#include "courier_suggestion.h"
+#include "kuaidi100/courier_suggestion.h"
 
 #include <optional>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The names come from the catalogue so that the text reads exactly as the
 // rows it points at.
-#include "suggestion_text.h"
+#include "query/suggest/suggestion_text.h"
 
-#include "catalogue.h"
-#include "gbk_codec.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 

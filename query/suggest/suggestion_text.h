@@ -1,7 +1,7 @@
 // The words the status bar shows for a courier suggestion.
 #pragma once
 
-#include "courier_suggestion.h"
+#include "kuaidi100/courier_suggestion.h"
 
 #include <string>
 

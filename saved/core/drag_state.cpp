@@ -1,4 +1,4 @@
-#include "drag_state.h"
+#include "saved/core/drag_state.h"
 
 namespace kesvane {
 

@@ -1,4 +1,4 @@
-#include "header_picture_table.h"
+#include "saved/core/header_picture_table.h"
 
 namespace kesvane {
 

@@ -1,4 +1,4 @@
-#include "row_order.h"
+#include "saved/core/row_order.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

@@ -1,4 +1,4 @@
-#include "sort_state.h"
+#include "saved/core/sort_state.h"
 
 namespace kesvane {
 

@@ -1,7 +1,7 @@
 // The limits on asking one number, and the words that explain a skip.
-#include "ask_limits.h"
+#include "saved/follow/ask_limits.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // account's quota is not spent on parcels that have arrived.
 #pragma once
 
-#include "follow_book.h"
+#include "saved/follow/follow_book.h"
 
 #include <string>
 

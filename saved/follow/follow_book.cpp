@@ -1,7 +1,7 @@
 // Entries of the follow book and the change an answer makes to one.
-#include "follow_book.h"
+#include "saved/follow/follow_book.h"
 
-#include "phone_tail.h"
+#include "saved/follow/phone_tail.h"
 
 #include <algorithm>
 #include <chrono>

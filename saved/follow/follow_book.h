@@ -3,8 +3,8 @@
 // changes an entry.
 #pragma once
 
-#include "parcel_state.h"
-#include "poll_reply.h"
+#include "saved/follow/parcel_state.h"
+#include "kuaidi100/poll_reply.h"
 
 #include <compare>
 #include <cstdint>

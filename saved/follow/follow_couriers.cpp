@@ -1,8 +1,8 @@
 // Saved rows to follow keys, through the courier catalogue.
-#include "follow_couriers.h"
+#include "saved/follow/follow_couriers.h"
 
-#include "catalogue.h"
-#include "gbk_codec.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
 
 #include <map>
 #include <string>

@@ -2,8 +2,8 @@
 // query API knows, and the key each one is kept under.
 #pragma once
 
-#include "follow_book.h"
-#include "record_store.h"
+#include "saved/follow/follow_book.h"
+#include "saved/store/record_store.h"
 
 #include <optional>
 #include <string_view>

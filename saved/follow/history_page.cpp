@@ -1,11 +1,11 @@
 // The stored reply of a followed number as a report page.
-#include "history_page.h"
+#include "saved/follow/history_page.h"
 
-#include "gbk_codec.h"
-#include "poll_page.h"
-#include "poll_reply.h"
-#include "report_page.h"
-#include "text_cutting.h"
+#include "text/gbk_codec.h"
+#include "kuaidi100/poll_page.h"
+#include "kuaidi100/poll_reply.h"
+#include "couriers/report_page.h"
+#include "net/text_cutting.h"
 
 #include <cstdio>
 #include <ctime>

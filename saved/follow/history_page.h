@@ -3,7 +3,7 @@
 // came, so that nobody takes it for a fresh answer.
 #pragma once
 
-#include "follow_book.h"
+#include "saved/follow/follow_book.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 // Stages of a parcel from the service's state texts, and their words.
-#include "parcel_state.h"
+#include "saved/follow/parcel_state.h"
 
-#include "gbk_codec.h"
-#include "phone_tail.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/phone_tail.h"
 
 #include <algorithm>
 

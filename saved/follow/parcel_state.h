@@ -3,7 +3,7 @@
 // failed), their words and which changes deserve a notice.
 #pragma once
 
-#include "poll_reply.h"
+#include "kuaidi100/poll_reply.h"
 
 #include <optional>
 #include <string>

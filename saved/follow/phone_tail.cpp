@@ -1,8 +1,8 @@
 // The phone tail: its form, the couriers that check it, and the service's
 // refusal when it is missing or wrong.
-#include "phone_tail.h"
+#include "saved/follow/phone_tail.h"
 
-#include "gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // passes on to the couriers that check them (顺丰, 中通) before they answer.
 #pragma once
 
-#include "poll_reply.h"
+#include "kuaidi100/poll_reply.h"
 
 #include <string_view>
 

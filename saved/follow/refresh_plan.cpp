@@ -1,7 +1,7 @@
 // The refresh plan: keys of the saved rows, the limits, the order.
-#include "refresh_plan.h"
+#include "saved/follow/refresh_plan.h"
 
-#include "follow_couriers.h"
+#include "saved/follow/follow_couriers.h"
 
 #include <algorithm>
 #include <map>

@@ -2,9 +2,9 @@
 // others wait.
 #pragma once
 
-#include "ask_limits.h"
-#include "follow_book.h"
-#include "record_store.h"
+#include "saved/follow/ask_limits.h"
+#include "saved/follow/follow_book.h"
+#include "saved/store/record_store.h"
 
 #include <string>
 #include <vector>

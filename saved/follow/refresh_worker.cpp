@@ -1,5 +1,5 @@
 // The refresh's thread.
-#include "refresh_worker.h"
+#include "saved/follow/refresh_worker.h"
 
 namespace kesvane {
 

@@ -3,8 +3,8 @@
 // the exchange under way at once.
 #pragma once
 
-#include "poll_exchange.h"
-#include "refresh_plan.h"
+#include "kuaidi100/poll_exchange.h"
+#include "saved/follow/refresh_plan.h"
 
 #include <atomic>
 #include <chrono>

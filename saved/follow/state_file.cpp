@@ -1,10 +1,10 @@
 // Loading, setting aside and writing the state file.
-#include "state_file.h"
+#include "saved/follow/state_file.h"
 
-#include "follow_couriers.h"
-#include "state_text.h"
-#include "store_file.h"
-#include "store_location.h"
+#include "saved/follow/follow_couriers.h"
+#include "saved/follow/state_text.h"
+#include "saved/store/store_file.h"
+#include "saved/store/store_location.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,9 +4,9 @@
 // that keeps it and reported once; the store itself is never touched.
 #pragma once
 
-#include "follow_book.h"
-#include "outcome.h"
-#include "record_store.h"
+#include "saved/follow/follow_book.h"
+#include "text/outcome.h"
+#include "saved/store/record_store.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // it; simdjson reads it, since a file of 10,000 numbers with their replies
 // runs to 15 MB and is read at start-up, where nlohmann's reader takes a
 // quarter of a second and simdjson's a small part of that.
-#include "state_text.h"
+#include "saved/follow/state_text.h"
 
-#include "phone_tail.h"
+#include "saved/follow/phone_tail.h"
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>

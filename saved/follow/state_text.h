@@ -4,8 +4,8 @@
 // the wrong type, is refused as a whole.
 #pragma once
 
-#include "follow_book.h"
-#include "outcome.h"
+#include "saved/follow/follow_book.h"
+#include "text/outcome.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
-#include "gbk_codec.h"
-#include "gbk_text.h"
-#include "store_file.h"
-#include "store_format.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
+#include "saved/store/store_file.h"
+#include "saved/store/store_format.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // file, and the errno. Used from the GUI thread only.
 #pragma once
 
-#include "outcome.h"
+#include "text/outcome.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "store_file.h"
+#include "saved/store/store_file.h"
 
 #include <algorithm>
 #include <cerrno>

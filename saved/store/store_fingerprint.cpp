@@ -1,4 +1,4 @@
-#include "store_fingerprint.h"
+#include "saved/store/store_fingerprint.h"
 
 #include <cerrno>
 #include <cstring>

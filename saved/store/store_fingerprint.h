@@ -4,7 +4,7 @@
 // restored backup.
 #pragma once
 
-#include "outcome.h"
+#include "text/outcome.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "store_format.h"
+#include "saved/store/store_format.h"
 
-#include "gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "store_location.h"
+#include "saved/store/store_location.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The program's three fields and whole records, read through the engine's
 // own operations.
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <algorithm>
 

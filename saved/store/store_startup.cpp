@@ -1,10 +1,10 @@
-#include "store_startup.h"
+#include "saved/store/store_startup.h"
 
-#include "record_store.h"
-#include "store_file.h"
-#include "store_location.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_file.h"
+#include "saved/store/store_location.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <sys/stat.h>
 

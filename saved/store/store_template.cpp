@@ -1,8 +1,8 @@
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
-#include "gbk_codec.h"
-#include "store_file.h"
-#include "store_format.h"
+#include "text/gbk_codec.h"
+#include "saved/store/store_file.h"
+#include "saved/store/store_format.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "number_csv.h"
+#include "saved/transfer/number_csv.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <csv.h>
 

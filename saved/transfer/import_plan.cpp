@@ -1,7 +1,7 @@
-#include "number_csv.h"
+#include "saved/transfer/number_csv.h"
 
-#include "gbk_codec.h"
-#include "gbk_text.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // without the mark) or GBK. Records stay GBK bytes, as everywhere inside.
 #pragma once
 
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
 #include <string>
 #include <string_view>

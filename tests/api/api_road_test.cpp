@@ -1,15 +1,15 @@
 // The API road end to end: the real pane, the worker, the stand-in API.
-#include "browser_window_test.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "main_window.h"
-#include "message_recorder.h"
-#include "report_page.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
-#include "wait.h"
-#include "web_engine_pane.h"
-#include "window_lookup.h"
+#include "tests/support/browser_window_test.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "couriers/report_page.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
+#include "tests/support/window_lookup.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -20,7 +20,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 #include <filesystem>
 

@@ -1,20 +1,20 @@
 // The API road with a kuaidi100 enterprise account configured: the real
 // pane, the worker and the stand-in's signed query API. Without an account
 // the road must stay exactly as it was.
-#include "browser_window_test.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "main_window.h"
-#include "message_recorder.h"
-#include "poll_api.h"
-#include "report_page.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
-#include "text_cutting.h"
-#include "wait.h"
-#include "web_engine_pane.h"
-#include "web_request.h"
-#include "window_lookup.h"
+#include "tests/support/browser_window_test.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "tools/standin/poll_api.h"
+#include "couriers/report_page.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
+#include "net/text_cutting.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
+#include "net/web_request.h"
+#include "tests/support/window_lookup.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +23,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 #include <cstdlib>
 

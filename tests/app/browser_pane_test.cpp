@@ -1,14 +1,14 @@
 // The real browser pane against the stand-in sites.
-#include "browser_window_test.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "main_window.h"
-#include "message_recorder.h"
-#include "qt_text.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
-#include "wait.h"
-#include "web_engine_pane.h"
+#include "tests/support/browser_window_test.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "text/qt_text.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +25,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 #include <csignal>
 #include <filesystem>

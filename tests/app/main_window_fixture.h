@@ -2,13 +2,13 @@
 // message box answered by the test.
 #pragma once
 
-#include "main_window.h"
-#include "message_recorder.h"
-#include "qt_text.h"
-#include "recording_pane.h"
-#include "temp_run_dir.h"
-#include "wait.h"
-#include "window_lookup.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "text/qt_text.h"
+#include "tests/support/recording_pane.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
+#include "tests/support/window_lookup.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,13 +1,13 @@
 // The main window's layout, menus and small handlers, on a recording pane.
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
-#include "addresses.h"
-#include "catalogue.h"
-#include "config.h"
-#include "header_pictures.h"
-#include "main_window_layout.h"
-#include "outer_size.h"
-#include "report_page.h"
+#include "couriers/addresses.h"
+#include "couriers/catalogue.h"
+#include "config/config.h"
+#include "saved/header_pictures.h"
+#include "app/main_window_layout.h"
+#include "base/outer_size.h"
+#include "couriers/report_page.h"
 
 #include <QAction>
 #include <QApplication>

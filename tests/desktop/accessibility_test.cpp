@@ -1,6 +1,6 @@
 // The main window through Qt's accessibility interfaces, as a screen reader
 // meets it.
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

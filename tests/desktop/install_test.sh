@@ -70,10 +70,10 @@ for _ in $(seq 1 50); do
     fi
 done
 [ -n "$port" ] || fail "no closed port found"
-for name in $(grep -o '{"[a-z0-9_]*_url"' "$source/app/config/config.cpp" | tr -d '{"'); do
+for name in $(grep -o '{"[a-z0-9_]*_url"' "$source/config/config.cpp" | tr -d '{"'); do
     export "KESVANE_${name^^}=http://127.0.0.1:$port"
 done
-[ -n "${KESVANE_PUBLISHER_SITE_URL:-}" ] || fail "no address names found in app/config/config.cpp"
+[ -n "${KESVANE_PUBLISHER_SITE_URL:-}" ] || fail "no address names found in config/config.cpp"
 
 # A program in bin/ finds the skin engine in ../lib/kesvane: the skin helper
 # (the main window choosing a skin) placed in the installed layout applies

@@ -1,9 +1,9 @@
 // Qt's own dialogs in Chinese whatever the locale (the tests run under
 // C.UTF-8), and the busy pointer while print preview renders.
-#include "qt_translations.h"
-#include "result_pane.h"
-#include "wait.h"
-#include "web_engine_pane.h"
+#include "app/qt_translations.h"
+#include "base/result_pane.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // The settings file under the configuration values: precedence, and what is
 // told about lines that cannot be used.
-#include "config.h"
-#include "config_file.h"
+#include "config/config.h"
+#include "config/config_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Saving from the settings window: the user's lines stay, the changed names
 // change, and the file is replaced whole with the owner alone able to read it.
-#include "config.h"
-#include "config_file.h"
-#include "settings_writer.h"
+#include "config/config.h"
+#include "config/config_file.h"
+#include "config/settings_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The limits on asking one number, as a table of asks already made and the
 // time of the question: the 30-minute gap, 40 asks in 24 hours, a parcel
 // signed for more than a day ago, and the phone refusal.
-#include "ask_limits.h"
-#include "gbk_codec.h"
+#include "saved/follow/ask_limits.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The follow tests' temporary folder.
-#include "follow_folder.h"
+#include "tests/follow/follow_folder.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,9 +2,9 @@
 // moment, again and again; the file must always load as the book of before
 // or after the write under way, never set aside and never half. The seed is
 // printed so that a failing run can be replayed (FOLLOW_KILL_SEED).
-#include "follow_folder.h"
-#include "gbk_codec.h"
-#include "state_file.h"
+#include "tests/follow/follow_folder.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/state_file.h"
 
 #include <gtest/gtest.h>
 

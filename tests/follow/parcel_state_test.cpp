@@ -1,10 +1,10 @@
 // Parcel stages from the signed query's replies: every state the service
 // documents, its detailed states, odd and missing fields, failures and the
 // phone refusal; the stage words and which changes bring a notice.
-#include "follow_book.h"
-#include "gbk_codec.h"
-#include "parcel_state.h"
-#include "phone_tail.h"
+#include "saved/follow/follow_book.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/parcel_state.h"
+#include "saved/follow/phone_tail.h"
 
 #include <gtest/gtest.h>
 

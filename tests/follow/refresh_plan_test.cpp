@@ -1,8 +1,8 @@
 // The refresh plan over saved rows: which couriers can be followed, the
 // order of the asks, repeated rows, and a reason for every row left out.
-#include "follow_couriers.h"
-#include "gbk_codec.h"
-#include "refresh_plan.h"
+#include "saved/follow/follow_couriers.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/refresh_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The state file beside the store: round trip, entries of removed rows
 // dropped, broken and foreign files set aside under a kept name and
 // reported once, and the store never touched.
-#include "follow_folder.h"
-#include "gbk_codec.h"
-#include "state_file.h"
-#include "state_text.h"
+#include "tests/follow/follow_folder.h"
+#include "text/gbk_codec.h"
+#include "saved/follow/state_file.h"
+#include "saved/follow/state_text.h"
 
 #include <gtest/gtest.h>
 

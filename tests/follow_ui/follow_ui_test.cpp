@@ -3,16 +3,16 @@
 // then on, the pictures and tooltips of the rows, and the stored history.
 // The stand-in's signed query API answers; its STEP numbers move on with
 // each answer (在途, 派件, 签收).
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "config.h"
-#include "gbk_codec.h"
-#include "parcel_follower.h"
-#include "phone_tail_window.h"
-#include "poll_api.h"
-#include "report_page.h"
-#include "saved_rows.h"
-#include "standin_sites.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "saved/parcel_follower.h"
+#include "saved/phone_tail_window.h"
+#include "tools/standin/poll_api.h"
+#include "couriers/report_page.h"
+#include "saved/saved_rows.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The About window and the help message.
-#include "about.h"
-#include "about_window.h"
-#include "message_recorder.h"
-#include "window_lookup.h"
+#include "look/about.h"
+#include "look/about_window.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/window_lookup.h"
 
-#include "config.h"
-#include "gbk_codec.h"
-#include "program_values.h"
-#include "qt_text.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "base/program_values.h"
+#include "text/qt_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,8 +2,8 @@
 // the program in place of Skivra. Built without Skivra_Detach when
 // RECORDING_ENGINE_WITHOUT_DETACH is defined, to stand for a library that
 // lacks an entry point.
-#include "recording_engine.h"
-#include "skivra.h"
+#include "tests/look/recording_engine.h"
+#include "look/skivra/include/skivra.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The real skin engine on the real main window: whatever sequence of skins
 // the user picks from the menu, "默认皮肤" brings back every pixel of the
 // window, its menu bar and its menus, cycle after cycle.
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,10 +1,10 @@
 // The real skin engine, loaded by the program's own loader: a skin changes
 // what windows look like, a detach brings back exactly the look before, and
 // a block the engine cannot use changes nothing.
-#include "notices.h"
-#include "skin_blocks.h"
-#include "skin_engine.h"
-#include "skins.h"
+#include "base/notices.h"
+#include "look/skin_blocks.h"
+#include "look/skin_engine.h"
+#include "look/skins.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,13 +2,13 @@
 // chooses the help item and then the menu items given on the command line,
 // and prints every message box as "flags|title|text" (UTF-8). Ends with
 // "returned" and status 0 when every item came back.
-#include "main_window.h"
-#include "message_box.h"
-#include "recording_pane.h"
-#include "temp_run_dir.h"
-#include "window_lookup.h"
+#include "app/main_window.h"
+#include "base/message_box.h"
+#include "tests/support/recording_pane.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/window_lookup.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QAction>
 #include <QApplication>

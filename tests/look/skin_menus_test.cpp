@@ -1,11 +1,11 @@
 // The three skin menu items against a recording engine loaded in place of
 // the real one: what is loaded when, and the exact arguments of each call.
-#include "main_window_fixture.h"
-#include "recording_engine.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/look/recording_engine.h"
 
-#include "skin_blocks.h"
-#include "skin_format.h"
-#include "skin_source.h"
+#include "look/skin_blocks.h"
+#include "look/skivra/format/skin_format.h"
+#include "look/skivra/format/skin_source.h"
 
 #include <QAction>
 

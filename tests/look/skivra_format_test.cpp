@@ -1,6 +1,6 @@
 // The packed skin format and the skin source language, without any widgets.
-#include "skin_format.h"
-#include "skin_source.h"
+#include "look/skivra/format/skin_format.h"
+#include "look/skivra/format/skin_source.h"
 
 #include <gtest/gtest.h>
 

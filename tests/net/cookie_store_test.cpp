@@ -8,9 +8,9 @@
 #include <chrono>
 #include <thread>
 
-#include "form_post.h"
-#include "raw_http_server.h"
-#include "web_request.h"
+#include "net/form_post.h"
+#include "tests/net/raw_http_server.h"
+#include "net/web_request.h"
 
 namespace kesvane {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "form_post.h"
-#include "raw_http_server.h"
+#include "net/form_post.h"
+#include "tests/net/raw_http_server.h"
 
 namespace kesvane {
 namespace {

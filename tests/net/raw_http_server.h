@@ -4,7 +4,7 @@
 // make replies stall, break off or carry odd bytes.
 #pragma once
 
-#include "web_request.h"
+#include "net/web_request.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text_cutting.h"
+#include "net/text_cutting.h"
 
 namespace kesvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "request_text.h"
-#include "web_request.h"
+#include "net/request_text.h"
+#include "net/web_request.h"
 
 namespace kesvane {
 namespace {

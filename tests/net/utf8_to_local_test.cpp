@@ -5,8 +5,8 @@
 #include <random>
 #include <thread>
 
-#include "gbk_codec.h"
-#include "text_cutting.h"
+#include "text/gbk_codec.h"
+#include "net/text_cutting.h"
 
 namespace kesvane {
 namespace {

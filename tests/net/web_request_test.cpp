@@ -9,8 +9,8 @@
 #include <iostream>
 #include <thread>
 
-#include "raw_http_server.h"
-#include "web_request.h"
+#include "tests/net/raw_http_server.h"
+#include "net/web_request.h"
 
 namespace kesvane {
 namespace {

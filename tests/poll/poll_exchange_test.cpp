@@ -1,9 +1,9 @@
 // The signed query against the stand-in: what goes over the wire, what comes
 // back as page body, and an exchange ended while the service stalls.
-#include "config.h"
-#include "poll_api.h"
-#include "poll_exchange.h"
-#include "standin_sites.h"
+#include "config/config.h"
+#include "tools/standin/poll_api.h"
+#include "kuaidi100/poll_exchange.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Reading the replies of kuaidi100's signed query API and the report page
 // made from them, byte for byte: the reply is data and never markup.
-#include "config.h"
-#include "gbk_codec.h"
-#include "poll_page.h"
-#include "poll_reply.h"
-#include "report_page.h"
-#include "text_cutting.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "kuaidi100/poll_page.h"
+#include "kuaidi100/poll_reply.h"
+#include "couriers/report_page.h"
+#include "net/text_cutting.h"
 
 #include <gtest/gtest.h>
 

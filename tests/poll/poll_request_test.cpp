@@ -1,9 +1,9 @@
 // The signed form post of kuaidi100's query API: parameter, signature and
 // body against values worked out by hand (the signatures with md5sum), and
 // when the program counts an account as configured.
-#include "config.h"
-#include "gbk_codec.h"
-#include "poll_request.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "kuaidi100/poll_request.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,19 @@
 // The China Post road and the captcha buttons, end to end: the real browser
 // pane, the main window and the stand-in sites.
-#include "browser_window_test.h"
-#include "captcha.h"
-#include "captcha_picture.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "gui_exchange.h"
-#include "main_window.h"
-#include "message_recorder.h"
-#include "query_desk.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
-#include "update_check.h"
-#include "wait.h"
-#include "web_engine_pane.h"
+#include "tests/support/browser_window_test.h"
+#include "tools/standin/captcha.h"
+#include "query/captcha_picture.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "query/gui_exchange.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "query/query_desk.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
+#include "query/update_check.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,7 +29,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 #include <chrono>
 #include <iostream>

@@ -4,16 +4,16 @@
 // number recognition against the stand-in: unlisted couriers, one request
 // per number, and a stalled request ended by typing on while the window
 // keeps working.
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
-#include "autonumber.h"
-#include "autonumber_exchange.h"
-#include "catalogue.h"
-#include "config.h"
-#include "courier_suggester.h"
-#include "gbk_codec.h"
-#include "poll_api.h"
-#include "standin_sites.h"
+#include "tools/standin/autonumber.h"
+#include "kuaidi100/autonumber_exchange.h"
+#include "couriers/catalogue.h"
+#include "config/config.h"
+#include "query/courier_suggester.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,17 +1,17 @@
 // The query form on its own: a QueryDesk on bare controls, a recording pane
 // and recorded notices, with no main window. What reaches the pane and what
 // the user is told, for each way a query can go.
-#include "query_desk.h"
+#include "query/query_desk.h"
 
-#include "addresses.h"
-#include "catalogue.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "notices.h"
-#include "recording_pane.h"
-#include "report_page.h"
-#include "temp_run_dir.h"
-#include "wait.h"
+#include "couriers/addresses.h"
+#include "couriers/catalogue.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "base/notices.h"
+#include "tests/support/recording_pane.h"
+#include "couriers/report_page.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
 
 #include <QApplication>
 #include <QLabel>

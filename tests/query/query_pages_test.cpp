@@ -1,8 +1,8 @@
 // The China Post form and page, and the reading of the version file.
-#include "china_post_page.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "version_reply.h"
+#include "query/core/china_post_page.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "query/core/version_reply.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // query always wins, numbers reach the servers as typed, report pages run
 // nothing, and a China Post post never holds the program. The real browser
 // pane, the main window, the stand-in sites and scripted servers.
-#include "browser_window_test.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "gui_exchange.h"
-#include "main_window.h"
-#include "message_recorder.h"
-#include "raw_http_server.h"
-#include "report_page.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
-#include "update_check.h"
-#include "wait.h"
-#include "web_engine_pane.h"
-#include "window_lookup.h"
+#include "tests/support/browser_window_test.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "query/gui_exchange.h"
+#include "app/main_window.h"
+#include "tests/support/message_recorder.h"
+#include "tests/net/raw_http_server.h"
+#include "couriers/report_page.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
+#include "query/update_check.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
+#include "tests/support/window_lookup.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,7 +31,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 #include <chrono>
 #include <iostream>

@@ -1,9 +1,9 @@
 // The update check against the stand-in publisher site, and the home page.
-#include "config.h"
-#include "main_window_fixture.h"
-#include "query_desk.h"
-#include "standin_sites.h"
-#include "update_check.h"
+#include "config/config.h"
+#include "tests/app/main_window_fixture.h"
+#include "query/query_desk.h"
+#include "tools/standin/standin_sites.h"
+#include "query/update_check.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
 namespace kesvane::testing {
 

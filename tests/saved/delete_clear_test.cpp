@@ -1,10 +1,10 @@
 // Deleting one saved number and clearing them all.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "record_store.h"
-#include "saved_numbers.h"
+#include "saved/store/record_store.h"
+#include "saved/saved_numbers.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QAction>
 #include <QTest>

@@ -2,7 +2,7 @@
 // through Qt's input handling, from the window down, so that the live button
 // state, the pointer grab of a press and the movement Qt adds before a
 // release elsewhere are all real.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
 #include <QGuiApplication>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
 // Export of the saved numbers to a CSV file and import from one, through the
 // program's own steps after the file dialog, on real store files.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QDir>
 

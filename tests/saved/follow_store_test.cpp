@@ -5,13 +5,13 @@
 // the selected number and the scroll position stay; a store that turns
 // unreadable is told once and the rows stay. Reloads are counted from the
 // log line every reload writes under kesvane.store.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "saved_numbers.h"
-#include "saved_rows.h"
-#include "store_watcher.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
+#include "saved/store_watcher.h"
 
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
 #include <QComboBox>
 #include <QLoggingCategory>

@@ -1,14 +1,14 @@
 // The add and edit windows: layout, the number box's byte limit, adding,
 // editing and their messages.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "form.h"
-#include "outer_size.h"
-#include "record_store.h"
-#include "saved_numbers.h"
+#include "base/form.h"
+#include "base/outer_size.h"
+#include "saved/store/record_store.h"
+#include "saved/saved_numbers.h"
 
-#include "gbk_codec.h"
-#include "qt_text.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -1,8 +1,8 @@
 // The saved list's decisions without widgets: row moves, the drag state
 // machine, header clicks and the collated order.
-#include "drag_state.h"
-#include "row_order.h"
-#include "sort_state.h"
+#include "saved/core/drag_state.h"
+#include "saved/core/row_order.h"
+#include "saved/core/sort_state.h"
 
 #include <gtest/gtest.h>
 

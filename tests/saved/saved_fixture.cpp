@@ -1,11 +1,11 @@
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "query_desk.h"
-#include "record_store.h"
-#include "saved_numbers.h"
-#include "saved_rows.h"
+#include "query/query_desk.h"
+#include "saved/store/record_store.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 // store, read it back and answer the add and edit windows.
 #pragma once
 
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
 #include <QDialog>
 #include <QTableWidget>

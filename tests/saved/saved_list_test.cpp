@@ -1,8 +1,8 @@
 // The saved-number list: reload, picking a row, the list's events, the
 // automatic-save switch and the automatic save of a query.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "saved_numbers.h"
+#include "saved/saved_numbers.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 // Sorting the saved numbers by a column: order, direction, header pictures
 // and the store written in the new order.
-#include "saved_fixture.h"
+#include "tests/saved/saved_fixture.h"
 
-#include "header_pictures.h"
-#include "saved_numbers.h"
-#include "saved_rows.h"
+#include "saved/header_pictures.h"
+#include "saved/saved_numbers.h"
+#include "saved/saved_rows.h"
 
-#include "gbk_codec.h"
-#include "record_store.h"
+#include "text/gbk_codec.h"
+#include "saved/store/record_store.h"
 
 #include <QHeaderView>
 #include <QLocale>

@@ -6,14 +6,14 @@
 // imports two numbers (size-limit), printing every message box as
 // "flags|title|text" (UTF-8) on standard output. Started with the store's log
 // category on, its lines go to standard error.
-#include "main_window.h"
-#include "message_box.h"
-#include "record_store.h"
-#include "recording_pane.h"
-#include "saved_numbers.h"
-#include "temp_run_dir.h"
+#include "app/main_window.h"
+#include "base/message_box.h"
+#include "saved/store/record_store.h"
+#include "tests/support/recording_pane.h"
+#include "saved/saved_numbers.h"
+#include "tests/support/temp_run_dir.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 #include <QTableWidget>

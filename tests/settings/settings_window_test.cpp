@@ -2,12 +2,12 @@
 // writes and how the next query goes, what the environment fixes, and the
 // status bar's word when the original road fails. A recording pane and no
 // secret store (no session bus), so the key falls back to the file.
-#include "main_window_fixture.h"
+#include "tests/app/main_window_fixture.h"
 
-#include "config.h"
-#include "config_file.h"
-#include "query_desk.h"
-#include "settings_window.h"
+#include "config/config.h"
+#include "config/config_file.h"
+#include "query/query_desk.h"
+#include "app/settings/settings_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "captcha.h"
-#include "pixel_font.h"
-#include "standin_fixture.h"
+#include "tools/standin/captcha.h"
+#include "tools/standin/pixel_font.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
-#include "china_post.h"
-#include "standin_fixture.h"
+#include "tools/standin/china_post.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <cctype>
 

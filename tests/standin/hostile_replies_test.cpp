@@ -1,6 +1,6 @@
-#include "hostile_replies.h"
-#include "raw_http.h"
-#include "standin_fixture.h"
+#include "tools/standin/hostile_replies.h"
+#include "tests/standin/raw_http.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <chrono>
 #include <future>

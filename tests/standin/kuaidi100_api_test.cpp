@@ -1,5 +1,5 @@
-#include "kuaidi100_api.h"
-#include "standin_fixture.h"
+#include "tools/standin/kuaidi100_api.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <algorithm>
 

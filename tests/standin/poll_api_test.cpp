@@ -1,7 +1,7 @@
 // The stand-in of kuaidi100's signed query API: the signature check for the
 // test account and every kind of answer the program has to show.
-#include "poll_api.h"
-#include "standin_fixture.h"
+#include "tools/standin/poll_api.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <nlohmann/json.hpp>
 

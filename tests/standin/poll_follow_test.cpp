@@ -1,8 +1,8 @@
 // The stand-in's signed query for the saved list's follow-up: numbers whose
 // parcel moves on from one ask to the next, and the 顺丰 and 中通 numbers
 // that answer only with the right phone digits.
-#include "poll_api.h"
-#include "standin_fixture.h"
+#include "tools/standin/poll_api.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "gbk_codec.h"
-#include "raw_http.h"
-#include "standin_fixture.h"
+#include "text/gbk_codec.h"
+#include "tests/standin/raw_http.h"
+#include "tests/standin/standin_fixture.h"
 
 #include <cstdlib>
 

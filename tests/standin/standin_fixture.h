@@ -2,7 +2,7 @@
 // per request so that stopping the server never waits for an idle one.
 #pragma once
 
-#include "standin_sites.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

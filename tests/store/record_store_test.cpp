@@ -1,7 +1,7 @@
 // The store operations on real files: results, current record and the bytes
 // every operation leaves in the file.
-#include "record_store.h"
-#include "store_bytes.h"
+#include "saved/store/record_store.h"
+#include "tests/store/store_bytes.h"
 
 #include <climits>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "store_bytes.h"
+#include "tests/store/store_bytes.h"
 
-#include "record_store.h"
+#include "saved/store/record_store.h"
 
 namespace store_test {
 

@@ -2,7 +2,7 @@
 // engine, and gives each test its own temporary folder.
 #pragma once
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The file side of the store: the empty-store template, stores of other
 // shapes, stores cut short by a crash, and files that are no store at all.
-#include "record_store.h"
-#include "store_bytes.h"
+#include "saved/store/record_store.h"
+#include "tests/store/store_bytes.h"
 
 #include <cstring>
 

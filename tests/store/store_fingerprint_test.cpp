@@ -1,8 +1,8 @@
 // The fingerprint that tells the saved list whether its file changed: the
 // same bytes give the same print, any changed, added or cut byte another,
 // and what is no readable file gives none.
-#include "store_bytes.h"
-#include "store_fingerprint.h"
+#include "tests/store/store_bytes.h"
+#include "saved/store/store_fingerprint.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // A child process changes the store in a loop and is killed at a random
 // moment, again and again; the store must always open with the content of
 // before or after the change that was under way, never less.
-#include "record_store.h"
-#include "store_bytes.h"
+#include "saved/store/record_store.h"
+#include "tests/store/store_bytes.h"
 
 #include <chrono>
 #include <csignal>

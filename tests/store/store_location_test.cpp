@@ -1,9 +1,9 @@
 // Where the store file lives.
-#include "store_location.h"
+#include "saved/store/store_location.h"
 
-#include "record_store.h"
-#include "store_bytes.h"
-#include "store_startup.h"
+#include "saved/store/record_store.h"
+#include "tests/store/store_bytes.h"
+#include "saved/store/store_startup.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,12 +1,12 @@
 // The account check against the stand-in's accounts, and the verdict read
 // from each answer the service documents.
-#include "account_check.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "poll_api.h"
-#include "poll_expired_account.h"
-#include "poll_reply.h"
-#include "standin_sites.h"
+#include "kuaidi100/account_check.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/poll_expired_account.h"
+#include "kuaidi100/poll_reply.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which failures of the original road send the user to the settings.
-#include "api_road_trouble.h"
-#include "gbk_codec.h"
+#include "query/suggest/api_road_trouble.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The number recognition against the stand-in: what goes over the wire and
 // each kind of answer, a host that is not there and a cancel during a stall.
-#include "autonumber.h"
-#include "autonumber_exchange.h"
-#include "catalogue.h"
-#include "config.h"
-#include "gbk_codec.h"
-#include "poll_api.h"
-#include "standin_sites.h"
+#include "tools/standin/autonumber.h"
+#include "kuaidi100/autonumber_exchange.h"
+#include "couriers/catalogue.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 

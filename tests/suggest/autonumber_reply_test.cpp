@@ -1,8 +1,8 @@
 // The reader of the number recognition's answer against each form it takes,
 // and the suggestion made from its candidates.
-#include "autonumber_reply.h"
-#include "catalogue.h"
-#include "gbk_codec.h"
+#include "kuaidi100/autonumber_reply.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

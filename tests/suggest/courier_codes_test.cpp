@@ -1,8 +1,8 @@
 // kuaidi100's code of every check-list row, and the way back from the codes
 // the number recognition hands out.
-#include "catalogue.h"
-#include "courier_codes.h"
-#include "gbk_codec.h"
+#include "couriers/catalogue.h"
+#include "kuaidi100/courier_codes.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The offline rules: S10 numbers with their check digit, SF numbers, and
 // the shapes that must suggest nothing.
-#include "catalogue.h"
-#include "gbk_codec.h"
-#include "local_rules.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
+#include "query/suggest/local_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The status bar's words for each kind of suggestion.
-#include "catalogue.h"
-#include "gbk_codec.h"
-#include "suggestion_text.h"
+#include "couriers/catalogue.h"
+#include "text/gbk_codec.h"
+#include "query/suggest/suggestion_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The web road's address, loaded from the stand-in: its page names the
 // courier and the number as they were typed.
-#include "config.h"
-#include "gbk_codec.h"
-#include "standin_sites.h"
-#include "web_request.h"
-#include "web_road.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/standin_sites.h"
+#include "net/web_request.h"
+#include "kuaidi100/web_road.h"
 
 #include <gtest/gtest.h>
 

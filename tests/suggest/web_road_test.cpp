@@ -1,9 +1,9 @@
 // The web road's address: the configured site, the row's code, and the
 // number as UTF-8 with everything but unreserved bytes escaped.
-#include "config.h"
-#include "gbk_codec.h"
-#include "query_road.h"
-#include "web_road.h"
+#include "config/config.h"
+#include "text/gbk_codec.h"
+#include "kuaidi100/query_road.h"
+#include "kuaidi100/web_road.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "browser_helpers.h"
+#include "tests/support/browser_helpers.h"
 
-#include "config.h"
-#include "standin_sites.h"
-#include "wait.h"
-#include "web_engine_pane.h"
+#include "config/config.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>

@@ -1,10 +1,10 @@
-#include "browser_window_test.h"
+#include "tests/support/browser_window_test.h"
 
-#include "browser_helpers.h"
-#include "main_window.h"
-#include "wait.h"
-#include "web_engine_pane.h"
-#include "window_lookup.h"
+#include "tests/support/browser_helpers.h"
+#include "app/main_window.h"
+#include "tests/support/wait.h"
+#include "app/web_engine_pane.h"
+#include "tests/support/window_lookup.h"
 
 #include <QPushButton>
 

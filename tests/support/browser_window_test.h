@@ -3,9 +3,9 @@
 // shown, and the window once open_window() has made it.
 #pragma once
 
-#include "message_recorder.h"
-#include "standin_sites.h"
-#include "temp_run_dir.h"
+#include "tests/support/message_recorder.h"
+#include "tools/standin/standin_sites.h"
+#include "tests/support/temp_run_dir.h"
 
 #include <gtest/gtest.h>
 

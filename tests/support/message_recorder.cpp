@@ -1,6 +1,6 @@
-#include "message_recorder.h"
+#include "tests/support/message_recorder.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane::testing {
 

@@ -1,7 +1,7 @@
 // Answers every message box of the program and remembers what was asked.
 #pragma once
 
-#include "message_box.h"
+#include "base/message_box.h"
 
 #include <deque>
 #include <string>

@@ -1,4 +1,4 @@
-#include "recording_pane.h"
+#include "tests/support/recording_pane.h"
 
 namespace kesvane::testing {
 

@@ -2,7 +2,7 @@
 // that need no browser.
 #pragma once
 
-#include "result_pane.h"
+#include "base/result_pane.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "temp_run_dir.h"
+#include "tests/support/temp_run_dir.h"
 
-#include "store_location.h"
+#include "saved/store/store_location.h"
 
 #include <cstdlib>
 #include <fstream>

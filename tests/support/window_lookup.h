@@ -3,7 +3,7 @@
 // looks up by name: it holds typed pointers.
 #pragma once
 
-#include "main_window.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gbk_codec.h"
-#include "gbk_text.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
 
 namespace kesvane {
 namespace {

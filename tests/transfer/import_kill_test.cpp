@@ -1,8 +1,8 @@
 // An import killed at any moment leaves the store with its old records or
 // with the old and the imported ones, never a mix.
-#include "number_csv.h"
+#include "saved/transfer/number_csv.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The CSV form of the saved numbers: the exported bytes, what an import
 // reads from UTF-8 and GBK files, which rows it skips and how it cuts them,
 // and every malformed file it refuses with its line.
-#include "number_csv.h"
+#include "saved/transfer/number_csv.h"
 
-#include "gbk_codec.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The candidates mix the list's own codes with codes the check list does not
 // have ("jd") and other codes of a listed courier ("debangkuaidi"), so that
 // tests see each kind of mapping.
-#include "autonumber.h"
+#include "tools/standin/autonumber.h"
 
-#include "html_text.h"
-#include "poll_api.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/poll_api.h"
 
 #include <nlohmann/json.hpp>
 

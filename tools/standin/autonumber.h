@@ -4,7 +4,7 @@
 // is no JSON and one a stall (see README.md).
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "captcha.h"
+#include "tools/standin/captcha.h"
 
-#include "pixel_font.h"
+#include "tools/standin/pixel_font.h"
 
 #include <cstdint>
 #include <mutex>

@@ -2,7 +2,7 @@
 // scaled to be read easily in the program's 59 x 30 picture box.
 #pragma once
 
-#include "png_encoder.h"
+#include "tools/standin/png_encoder.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "china_post.h"
+#include "tools/standin/china_post.h"
 
-#include "captcha.h"
-#include "html_text.h"
-#include "sample_history.h"
+#include "tools/standin/captcha.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/sample_history.h"
 
 namespace kesvane::standin {
 

@@ -4,7 +4,7 @@
 // typed, a rejection page otherwise.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <deque>
 #include <map>

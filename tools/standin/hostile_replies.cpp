@@ -1,6 +1,6 @@
-#include "hostile_replies.h"
+#include "tools/standin/hostile_replies.h"
 
-#include "html_text.h"
+#include "tools/standin/html_text.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // API numbers, so that a test needs no extra set-up.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <string_view>
 

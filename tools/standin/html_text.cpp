@@ -1,4 +1,4 @@
-#include "html_text.h"
+#include "tools/standin/html_text.h"
 
 #include <cctype>
 

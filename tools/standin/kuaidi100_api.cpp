@@ -1,7 +1,7 @@
-#include "kuaidi100_api.h"
+#include "tools/standin/kuaidi100_api.h"
 
-#include "html_text.h"
-#include "sample_history.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/sample_history.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // UTF-8 for the sample numbers, a short error text otherwise.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <optional>
 #include <string>

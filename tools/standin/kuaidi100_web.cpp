@@ -1,8 +1,8 @@
 // Only what a test or the demo needs to see that the right query arrived:
 // the real page is a large script-driven application.
-#include "kuaidi100_web.h"
+#include "tools/standin/kuaidi100_web.h"
 
-#include "html_text.h"
+#include "tools/standin/html_text.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // as the web road loads it into the result pane.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // kesvane-standin: serves the stand-in sites on 127.0.0.1 until SIGINT or
 // SIGTERM, for the offline demo and for trying the program by hand.
-#include "standin_sites.h"
+#include "tools/standin/standin_sites.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "pixel_font.h"
+#include "tools/standin/pixel_font.h"
 
 namespace kesvane::standin {
 

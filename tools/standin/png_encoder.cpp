@@ -1,4 +1,4 @@
-#include "png_encoder.h"
+#include "tools/standin/png_encoder.h"
 
 #include <zlib.h>
 

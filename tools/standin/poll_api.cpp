@@ -1,8 +1,8 @@
-#include "poll_api.h"
+#include "tools/standin/poll_api.h"
 
-#include "html_text.h"
-#include "kuaidi100_api.h"
-#include "sample_history.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/kuaidi100_api.h"
+#include "tools/standin/sample_history.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

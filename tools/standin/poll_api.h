@@ -3,7 +3,7 @@
 // account is known; its signature is checked the way the service checks it.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <map>
 #include <mutex>

@@ -1,5 +1,5 @@
 // Kept apart from poll_reply so the test account's answers stay as they are.
-#include "poll_expired_account.h"
+#include "tools/standin/poll_expired_account.h"
 
 #include <nlohmann/json.hpp>
 

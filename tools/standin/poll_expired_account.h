@@ -3,7 +3,7 @@
 // refuses an account without time or balance left.
 #pragma once
 
-#include "poll_api.h"
+#include "tools/standin/poll_api.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "request_log.h"
+#include "tools/standin/request_log.h"
 
-#include "html_text.h"
+#include "tools/standin/html_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sample_history.h"
+#include "tools/standin/sample_history.h"
 
 namespace kesvane::standin {
 

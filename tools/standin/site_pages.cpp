@@ -1,8 +1,8 @@
-#include "site_pages.h"
+#include "tools/standin/site_pages.h"
 
-#include "gbk_codec.h"
-#include "html_text.h"
-#include "sample_history.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/sample_history.h"
 
 #include <string>
 

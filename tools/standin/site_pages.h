@@ -4,7 +4,7 @@
 // real site used and declares it.
 #pragma once
 
-#include "reply.h"
+#include "tools/standin/reply.h"
 
 #include <string_view>
 

@@ -1,15 +1,15 @@
-#include "standin_sites.h"
+#include "tools/standin/standin_sites.h"
 
-#include "autonumber.h"
-#include "captcha.h"
-#include "china_post.h"
-#include "hostile_replies.h"
-#include "html_text.h"
-#include "kuaidi100_api.h"
-#include "kuaidi100_web.h"
-#include "poll_api.h"
-#include "poll_expired_account.h"
-#include "site_pages.h"
+#include "tools/standin/autonumber.h"
+#include "tools/standin/captcha.h"
+#include "tools/standin/china_post.h"
+#include "tools/standin/hostile_replies.h"
+#include "tools/standin/html_text.h"
+#include "tools/standin/kuaidi100_api.h"
+#include "tools/standin/kuaidi100_web.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/poll_expired_account.h"
+#include "tools/standin/site_pages.h"
 
 #include <httplib.h>
 #include <sys/socket.h>

@@ -3,7 +3,7 @@
 // Taobao. Tests and the offline demo point all configured hosts at it.
 #pragma once
 
-#include "request_log.h"
+#include "tools/standin/request_log.h"
 
 #include <chrono>
 #include <map>

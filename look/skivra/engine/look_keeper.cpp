@@ -1,6 +1,6 @@
-#include "look_keeper.h"
+#include "look/skivra/engine/look_keeper.h"
 
-#include "skin_style.h"
+#include "look/skivra/engine/skin_style.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -3,7 +3,7 @@
 // exactly: the same style object, palette and style sheet.
 #pragma once
 
-#include "skin_format.h"
+#include "look/skivra/format/skin_format.h"
 
 #include <QPalette>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "skin_style.h"
+#include "look/skivra/engine/skin_style.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // laid over it as the application's style sheet.
 #pragma once
 
-#include "skin_format.h"
+#include "look/skivra/format/skin_format.h"
 
 #include <QColor>
 #include <QPalette>

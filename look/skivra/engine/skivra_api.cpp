@@ -1,8 +1,8 @@
 // The library's only exported symbols.
-#include "skivra.h"
+#include "look/skivra/include/skivra.h"
 
-#include "look_keeper.h"
-#include "skin_format.h"
+#include "look/skivra/engine/look_keeper.h"
+#include "look/skivra/format/skin_format.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "skin_format.h"
+#include "look/skivra/format/skin_format.h"
 
 #include <array>
 #include <cstring>

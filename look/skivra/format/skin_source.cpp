@@ -1,4 +1,4 @@
-#include "skin_source.h"
+#include "look/skivra/format/skin_source.h"
 
 #include <array>
 #include <cctype>

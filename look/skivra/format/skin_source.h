@@ -11,7 +11,7 @@
 // Colours are #rrggbb or #rrggbbaa.
 #pragma once
 
-#include "skin_format.h"
+#include "look/skivra/format/skin_format.h"
 
 #include <optional>
 #include <string>

@@ -8,8 +8,8 @@
 // `const std::int32_t SYMBOL_size`; it also defines `const char
 // skin_password[]` holding P. A source with an error stops the build with
 // its file name and line.
-#include "skin_format.h"
-#include "skin_source.h"
+#include "look/skivra/format/skin_format.h"
+#include "look/skivra/format/skin_source.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,0 +1,71 @@
+#include "kuaidi100/poll_exchange.h"
+
+#include "couriers/catalogue.h"
+#include "net/http_exchange.h"
+#include "kuaidi100/poll_page.h"
+#include "kuaidi100/poll_request.h"
+#include "net/request_text.h"
+
+namespace kesvane {
+
+namespace {
+
+constexpr const char* user_agent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+std::string_view courier_name(const std::string& company_code) {
+    for (const CourierEntry& entry : courier_catalogue()) {
+        if (entry.road == Road::Api && entry.company_code == company_code) {
+            return entry.name;
+        }
+    }
+    return company_code;
+}
+
+} // namespace
+
+PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_number,
+                    const std::string& phone, const RequestControl& control) {
+    HttpRequest request;
+    request.url = escape_for_request_line(poll_query_address());
+    request.method = "POST";
+    request.body = poll_form_body(company_code, gbk_number, configured_poll_account(), phone);
+    request.user_agent = user_agent;
+    request.header_lines = {
+        {"Accept: application/json", false},
+        {"Content-Type: application/x-www-form-urlencoded", true},
+        {"Content-Length: " + std::to_string(request.body.size()), true},
+    };
+    HttpReply reply = perform_exchange(request, control);
+    PollAnswer answer;
+    switch (reply.outcome) {
+    case ExchangeOutcome::cancelled:
+        answer.cancelled = true;
+        break;
+    case ExchangeOutcome::failed:
+        answer.reply.outcome = PollOutcome::no_reply;
+        answer.failure = reply.failure;
+        break;
+    case ExchangeOutcome::complete:
+    case ExchangeOutcome::cut_at_bound:
+        // A reply cut at the bound is no longer JSON and reads as unrecognised.
+        answer.reply = parse_poll_reply(reply.body);
+        answer.body = std::move(reply.body);
+        break;
+    }
+    return answer;
+}
+
+std::string poll_query(const std::string& company_code, const std::string& number,
+                       const RequestControl& control, Failure* failure) {
+    // Without a phone the form is byte for byte the one the road always sent.
+    const PollAnswer answer = poll_ask(company_code, number, {}, control);
+    if (answer.cancelled) {
+        return {};
+    }
+    if (answer.reply.outcome == PollOutcome::no_reply && failure != nullptr) {
+        *failure = answer.failure;
+    }
+    return poll_page_body(courier_name(company_code), number, answer.reply);
+}
+
+} // namespace kesvane
