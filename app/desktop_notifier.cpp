@@ -1,14 +1,13 @@
 // Desktop notifications over D-Bus.
 #include "app/desktop_notifier.h"
 
+#include "base/log_categories.h"
+
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QVariantMap>
-
-Q_LOGGING_CATEGORY(lcNotify, "kesvane.notify", QtWarningMsg)
 
 namespace kesvane {
 

@@ -4,6 +4,7 @@
 // secret store (no session bus), so the key falls back to the file.
 #include "tests/app/main_window_fixture.h"
 
+#include "app/settings/settings_holder.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "query/query_desk.h"
@@ -128,7 +129,7 @@ TEST_F(SettingsWindowTest, OpensWithTheRoadInForceAndTheDefaults) {
 TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
     fs::create_directories(fs::path(file()).parent_path());
     std::ofstream(file()) << "; my own note\nems_site_url = http://127.0.0.1:9\n";
-    reload_config();
+    window->settings().reload();
     with_settings([](SettingsWindow& settings) {
         settings.controls().web->setChecked(true);
         settings.controls().auto_refresh->setChecked(true);
@@ -169,7 +170,7 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
 TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
     ::setenv("KESVANE_QUERY_ROAD", "classic", 1);
     ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY", 1);
-    reload_config();
+    window->settings().reload();
     with_settings([](SettingsWindow& settings) {
         EXPECT_FALSE(settings.controls().web->isEnabled());
         EXPECT_TRUE(settings.controls().key->isReadOnly());
@@ -192,7 +193,7 @@ TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
 // the status bar points at the settings once it is in.
 TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     ::setenv("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9", 1);
-    reload_config();
+    window->settings().reload();
     int failed = 0;
     QObject::connect(&window->query_desk(), &QueryDesk::originalRoadFailed, [&] { ++failed; });
     query("1234567890", kZhongtong);
@@ -212,7 +213,7 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
     ::setenv("KESVANE_QUERY_ROAD", "web", 1);
-    reload_config();
+    window->settings().reload();
     query("1234567890", kZhongtong);
     pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
     EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();
