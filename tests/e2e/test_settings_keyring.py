@@ -125,7 +125,8 @@ class SecretStore(E2ECase):
         cell = self.ui.saved_cell(0, 1)
         x, y = driver.center(cell)
         menu = self.ui.popup_menu_after(lambda: driver.click_at(x, y, button=3))
-        items = self.ui.menu_items(menu)
+        # An item's name carries its key after a tab ("刷新状态\tF5").
+        items = [item.split("\t")[0] for item in self.ui.menu_items(menu)]
         driver.key("Escape")
         return items
 
