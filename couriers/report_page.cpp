@@ -1,6 +1,6 @@
 #include "couriers/report_page.h"
 
-#include "config/config.h"
+#include "config/config_values.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 
@@ -100,11 +100,11 @@ void delete_report_page() {
     }
 }
 
-std::string api_report_footer() {
-    return "\r\n<a href=\"" + config().publisher_site_url + "/" +
+std::string api_report_footer(const Config& sites) {
+    return "\r\n<a href=\"" + sites.publisher_site_url + "/" +
            "\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered by Kesvane & "
            "</font>\r\n<a href=\"" +
-           config().kuaidi100_site_url + "/" +
+           sites.kuaidi100_site_url + "/" +
            gbk("\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered  by "
                "快递100</font>\r\n\r\n</html>");
 }

@@ -1,6 +1,8 @@
 // The generated result page "temp.htm" in the TEMP folder.
 #pragma once
 
+#include "config/config_values.h"
+
 #include <string>
 
 namespace kesvane {
@@ -23,6 +25,6 @@ bool commit_report_page(const std::string& staged_path);
 void delete_report_page();
 
 // The footer the API road puts after the reply.
-std::string api_report_footer();
+std::string api_report_footer(const Config& sites);
 
 } // namespace kesvane

@@ -23,12 +23,13 @@ std::string_view courier_name(const std::string& company_code) {
 
 } // namespace
 
-PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_number,
-                    const std::string& phone, const RequestControl& control) {
+PollAnswer poll_ask(const PollService& service, const std::string& company_code,
+                    const std::string& gbk_number, const std::string& phone,
+                    const RequestControl& control) {
     HttpRequest request;
-    request.url = escape_for_request_line(poll_query_address());
+    request.url = escape_for_request_line(poll_query_address(service));
     request.method = "POST";
-    request.body = poll_form_body(company_code, gbk_number, configured_poll_account(), phone);
+    request.body = poll_form_body(company_code, gbk_number, service.account, phone);
     request.user_agent = user_agent;
     request.header_lines = {
         {"Accept: application/json", false},
@@ -55,10 +56,10 @@ PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_numb
     return answer;
 }
 
-std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control, Failure* failure) {
+std::string poll_query(const PollService& service, const std::string& company_code,
+                       const std::string& number, const RequestControl& control, Failure* failure) {
     // Without a phone the form is byte for byte the one the road always sent.
-    const PollAnswer answer = poll_ask(company_code, number, {}, control);
+    const PollAnswer answer = poll_ask(service, company_code, number, {}, control);
     if (answer.cancelled) {
         return {};
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kuaidi100/poll_reply.h"
+#include "kuaidi100/poll_request.h"
 #include "net/web_request.h"
 
 #include <string>
@@ -12,13 +13,15 @@
 namespace kesvane {
 
 // Posts the signed query for `company_code` and `number` (GBK, as queried)
-// with the configured account and returns the report page body in UTF-8.
+// to `service`, signed with its account, and returns the report page body
+// in UTF-8.
 // Unreachable hosts and replies that are not the service's JSON give a page
 // body saying so; the empty text only when `control.cancel` ended the
 // exchange.
 // `failure` receives why the exchange failed, when it did.
-std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control = {}, Failure* failure = nullptr);
+std::string poll_query(const PollService& service, const std::string& company_code,
+                       const std::string& number, const RequestControl& control = {},
+                       Failure* failure = nullptr);
 
 // One signed query as the saved list's follow-up makes it: the reply as
 // parsed and its body as it came (UTF-8), so that the history can be shown
@@ -30,9 +33,10 @@ struct PollAnswer {
     Failure failure{FailureKind::exchange, {}, 0}; // why nothing came back, when nothing did
 };
 
-// Posts the signed query for `company_code` and `gbk_number` with the
-// configured account, `phone` (four digits or empty) going into the param.
-PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_number,
-                    const std::string& phone, const RequestControl& control = {});
+// Posts the signed query for `company_code` and `gbk_number` to `service`,
+// `phone` (four digits or empty) going into the param.
+PollAnswer poll_ask(const PollService& service, const std::string& company_code,
+                    const std::string& gbk_number, const std::string& phone,
+                    const RequestControl& control = {});
 
 } // namespace kesvane

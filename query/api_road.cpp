@@ -5,7 +5,6 @@
 #include "base/log_categories.h"
 #include "kuaidi100/poll_exchange.h"
 #include "kuaidi100/poll_request.h"
-#include "kuaidi100/query_road.h"
 #include "couriers/report_page.h"
 #include "base/result_pane.h"
 #include "net/text_cutting.h"
@@ -21,7 +20,8 @@ namespace {
 // The worker's part: request, conversion and the page written beside
 // report_path. Showing it is the GUI thread's part, so that Stop, which runs
 // there, reliably comes either before (nothing shown) or after (shown).
-void query_express_api(const WorkerContext& worker, const std::string& company_code,
+void query_express_api(const WorkerContext& worker, const Config& sites,
+                       const std::optional<PollService>& account, const std::string& company_code,
                        const std::string& number, unsigned turn,
                        const std::function<bool(unsigned)>& still_latest,
                        const QPointer<ResultPane>& pane,
@@ -31,12 +31,11 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
     // An enterprise account, when configured, takes kuaidi100's signed query
     // API instead; its page body goes on exactly like the plain reply.
     Failure failure{FailureKind::exchange, {}, 0};
-    const bool account = query_road_in_force() == QueryRoad::account;
     std::string header_block;
     const std::string reply =
-        account ? poll_query(company_code, number, control, &failure)
-                : web_request(api_request_address(company_code, number), "GET", std::nullopt, {},
-                              {}, &header_block, control, &failure);
+        account ? poll_query(*account, company_code, number, control, &failure)
+                : web_request(api_request_address(sites, company_code, number), "GET", std::nullopt,
+                              {}, {}, &header_block, control, &failure);
     const bool trouble =
         !account && points_at_settings(classify_api_road_reply(header_block, reply));
     if (worker.cancelled->load()) {
@@ -46,7 +45,7 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
         // The page shows what came (or nothing); the cause goes to the log.
         log_failure(lcNet(), "the API query", failure);
     }
-    const std::string page = utf8_to_local(reply) + api_report_footer();
+    const std::string page = utf8_to_local(reply) + api_report_footer(sites);
     const std::string staged = stage_report_page(page);
     if (worker.cancelled->load()) {
         std::remove(staged.c_str());
@@ -72,7 +71,8 @@ void query_express_api(const WorkerContext& worker, const std::string& company_c
 
 } // namespace
 
-void start_api_road(const std::string& company_code, const std::string& number, unsigned turn,
+void start_api_road(const Config& sites, std::optional<PollService> account,
+                    const std::string& company_code, const std::string& number, unsigned turn,
                     std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
                     std::function<void(unsigned turn)> on_trouble) {
     // Two workers must never write the page at once: a new query ends the
@@ -82,9 +82,11 @@ void start_api_road(const std::string& company_code, const std::string& number, 
         end_worker_in_slot();
     }
     start_worker(WorkerKind::Query,
-                 [code = company_code, number, turn, still_latest = std::move(still_latest), pane,
+                 [sites, account = std::move(account), code = company_code, number, turn,
+                  still_latest = std::move(still_latest), pane,
                   on_trouble = std::move(on_trouble)](const WorkerContext& worker) {
-                     query_express_api(worker, code, number, turn, still_latest, pane, on_trouble);
+                     query_express_api(worker, sites, account, code, number, turn, still_latest,
+                                       pane, on_trouble);
                  });
 }
 

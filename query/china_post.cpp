@@ -27,8 +27,8 @@ bool is_ticked(const QListWidget* couriers, int index) {
 }
 
 ChinaPostRoad::ChinaPostRoad(const ChinaPostControls& controls, ResultPane& pane, Notices& notices,
-                             const QueryTurns& turns)
-    : controls_(controls), pane_(&pane), notices_(notices), turns_(turns) {}
+                             const QueryTurns& turns, const Settings& settings)
+    : controls_(controls), pane_(&pane), notices_(notices), turns_(turns), settings_(settings) {}
 
 void ChinaPostRoad::fetch_captcha(const std::string& address) {
     Failure failure{FailureKind::exchange, {}, 0};
@@ -67,7 +67,7 @@ void ChinaPostRoad::query() {
 
     GuiHold hold;
     const unsigned turn = turns_.latest();
-    const std::string address = china_post_query_address();
+    const std::string address = china_post_query_address(settings_.text);
     // The site reads its form fields as UTF-8.
     const std::string body = gbk_to_utf8(china_post_form_body(to_local(controls_.number->text()),
                                                               to_local(controls_.captcha->text())));
@@ -92,7 +92,7 @@ void ChinaPostRoad::query() {
     controls_.query->setEnabled(false);
     // A page that cannot be written leaves the earlier one; the pane is
     // pointed at the page all the same.
-    write_report_page(china_post_report_page(piece));
+    write_report_page(china_post_report_page(settings_.text, piece));
     pane_->navigate(report_path());
 }
 
@@ -101,7 +101,7 @@ void ChinaPostRoad::reload_captcha() {
         return;
     }
     GuiHold hold;
-    fetch_captcha(china_post_captcha_address());
+    fetch_captcha(china_post_captcha_address(settings_.text));
     controls_.captcha->clear();
     focus_captcha_box();
 }
@@ -109,10 +109,10 @@ void ChinaPostRoad::reload_captcha() {
 void ChinaPostRoad::refresh_captcha() {
     GuiHold hold;
     if (is_ticked(controls_.couriers, kEmsIndex)) {
-        fetch_captcha(ems_captcha_address());
+        fetch_captcha(ems_captcha_address(settings_.text));
         focus_captcha_box();
     } else if (is_ticked(controls_.couriers, kChinaPostIndex)) {
-        fetch_captcha(china_post_captcha_address());
+        fetch_captcha(china_post_captcha_address(settings_.text));
         focus_captcha_box();
     }
 }

@@ -3,6 +3,8 @@
 // pictures of China Post and EMS.
 #pragma once
 
+#include "config/settings.h"
+
 #include <QPointer>
 
 #include <string>
@@ -28,8 +30,9 @@ struct ChinaPostControls {
 
 class ChinaPostRoad {
 public:
+    // `settings` name the sites; they outlive the road and may change.
     ChinaPostRoad(const ChinaPostControls& controls, ResultPane& pane, Notices& notices,
-                  const QueryTurns& turns);
+                  const QueryTurns& turns, const Settings& settings);
 
     // Posts the form with the typed captcha and shows the result. Without a
     // captcha it says so and gives Query back.
@@ -50,6 +53,7 @@ private:
     QPointer<ResultPane> pane_;
     Notices& notices_;
     const QueryTurns& turns_;
+    const Settings& settings_;
 };
 
 // Whether courier `index` of the check list carries a tick.

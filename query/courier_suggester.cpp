@@ -6,7 +6,6 @@
 #include "query/gui_exchange.h"
 #include "query/suggest/local_rules.h"
 #include "base/log_categories.h"
-#include "kuaidi100/poll_request.h"
 #include "text/qt_text.h"
 #include "query/suggest/suggestion_text.h"
 
@@ -19,10 +18,12 @@
 
 namespace kesvane {
 
-NumberRecognition kuaidi100_recognition() {
-    return {[] { return poll_account_configured(); },
-            [](const std::string& gbk_number, const RequestControl& control) {
-                return ask_autonumber(gbk_number, configured_poll_account().key, control);
+NumberRecognition kuaidi100_recognition(const Settings& settings) {
+    const bool available = settings.account.set();
+    return {[available] { return available; },
+            [url = settings.text.kuaidi100_autonumber_url, key = settings.account.key](
+                const std::string& gbk_number, const RequestControl& control) {
+                return ask_autonumber(url, gbk_number, key, control);
             }};
 }
 
@@ -45,6 +46,12 @@ void CourierSuggester::end_at_shutdown() {
     settle_timer_.stop();
     cancel_request();
     threads_.join_all();
+}
+
+void CourierSuggester::set_recognition(NumberRecognition recognition) {
+    recognition_ = std::move(recognition);
+    // An answer got another way is no answer of this one.
+    have_answer_ = false;
 }
 
 CourierSuggestion CourierSuggester::suggestion() const {

@@ -9,6 +9,7 @@
 // wrong guess can never send a query to the wrong courier.
 #pragma once
 
+#include "config/settings.h"
 #include "kuaidi100/autonumber_reply.h"
 #include "query/cancellable_threads.h"
 #include "kuaidi100/courier_suggestion.h"
@@ -40,9 +41,8 @@ struct NumberRecognition {
         ask;
 };
 
-// Available when the settings hold a kuaidi100 account
-// (poll_account_configured); asks with its key.
-NumberRecognition kuaidi100_recognition();
+// Available when `settings` hold a kuaidi100 account; asks with its key.
+NumberRecognition kuaidi100_recognition(const Settings& settings);
 
 // Shorter numbers are never looked at: too many shapes begin alike.
 inline constexpr int kSuggestFromLength = 6;
@@ -80,6 +80,10 @@ public:
     // The program ends: no new requests, and the one under way is ended and
     // its thread joined.
     void end_at_shutdown();
+
+    // New settings: the next settled number is asked this way. A request
+    // under way keeps the way it started with.
+    void set_recognition(NumberRecognition recognition);
 
 signals:
     // The status bar's words for a number that has settled: sent for every

@@ -6,6 +6,7 @@
 
 #include "query/china_post.h"
 #include "base/notices.h"
+#include "config/settings.h"
 #include "query/query_turn.h"
 
 #include <QObject>
@@ -39,9 +40,12 @@ class QueryDesk : public QObject {
 
 public:
     // Connects the form's buttons and boxes; the pane's finished loads give
-    // Query back.
+    // Query back. `settings` choose the road until apply_settings.
     QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& notices,
-              QObject* parent = nullptr);
+              const Settings& settings, QObject* parent = nullptr);
+
+    // The next query takes the road these settings choose.
+    void apply_settings(const Settings& settings);
 
     // The Query button.
     void run_query();
@@ -86,6 +90,7 @@ private:
     void set_default_button(QPushButton* button, bool is_default);
 
     QueryControls controls_;
+    Settings settings_;
     QPointer<ResultPane> pane_;
     Notices& notices_;
     QueryTurns turns_;

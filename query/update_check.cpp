@@ -16,13 +16,14 @@ namespace {
 // Runs on the worker. Its box is opened on the GUI thread; Stop or the
 // shutdown before that moment means no box at all. A box already open stays
 // open and still works: the check it reports has finished.
-void check_for_update(const WorkerContext& worker, const std::string& running_version,
+void check_for_update(const WorkerContext& worker, const std::string& address,
+                      const std::string& running_version,
                       const std::function<void(VersionVerdict)>& verdict_ready) {
     RequestControl control;
     control.cancel = worker.cancel_flag();
     std::string header_block;
     const std::string reply =
-        web_request(version_file_address(), "GET", std::nullopt, {}, {}, &header_block, control);
+        web_request(address, "GET", std::nullopt, {}, {}, &header_block, control);
     if (worker.cancelled->load()) {
         return;
     }
@@ -34,22 +35,22 @@ void check_for_update(const WorkerContext& worker, const std::string& running_ve
 
 } // namespace
 
-void start_update_check(const std::string& running_version,
+void start_update_check(const Config& sites, const std::string& running_version,
                         std::function<void(VersionVerdict)> verdict_ready) {
-    start_worker(
-        WorkerKind::UpdateCheck,
-        [running_version, verdict_ready = std::move(verdict_ready)](const WorkerContext& worker) {
-            check_for_update(worker, running_version, verdict_ready);
-        });
+    start_worker(WorkerKind::UpdateCheck,
+                 [address = version_file_address(sites), running_version,
+                  verdict_ready = std::move(verdict_ready)](const WorkerContext& worker) {
+                     check_for_update(worker, address, running_version, verdict_ready);
+                 });
 }
 
-void tell_update_verdict(VersionVerdict verdict, Notices& notices) {
+void tell_update_verdict(VersionVerdict verdict, Notices& notices, const std::string& home_page) {
     switch (verdict) {
     case VersionVerdict::newer:
         notices.ask_aside(gbk("发现更新，是否访问主页进行下载？"), gbk("检查更新"),
-                          Tone::information, [](bool ok) {
+                          Tone::information, [home_page](bool ok) {
                               if (ok) {
-                                  visit_home_page();
+                                  visit_home_page(home_page);
                               }
                           });
         break;

@@ -13,7 +13,6 @@
 #include "saved/saved_rows.h"
 #include "saved/follow/state_file.h"
 
-#include "config/config.h"
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
 
@@ -27,30 +26,6 @@
 namespace kesvane {
 
 namespace {
-
-// Between two asks of one refresh, so that the service does not take a
-// refresh of many numbers for a flood.
-constexpr int kDefaultPauseMs = 1000;
-
-bool config_on(const std::string& value, bool otherwise) {
-    if (value == "on") {
-        return true;
-    }
-    if (value == "off") {
-        return false;
-    }
-    return otherwise;
-}
-
-long long config_number(const std::string& value, long long otherwise) {
-    try {
-        size_t used = 0;
-        const long long number = std::stoll(value, &used);
-        return used == value.size() && number >= 0 ? number : otherwise;
-    } catch (...) {
-        return otherwise;
-    }
-}
 
 std::optional<std::filesystem::file_time_type> modified_at(const std::string& path) {
     std::error_code error;
@@ -137,9 +112,10 @@ QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) 
 }
 
 ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
-                               QObject* parent)
+                               const Settings& settings, QObject* parent)
     : QObject(parent), list_(list), pane_(pane), notices_(notices),
-      available_(poll_account_configured()) {
+      available_(settings.account.set()), follow_(settings.follow), sites_(settings.text),
+      service_(poll_service(settings)) {
     write_timer_.setSingleShot(true);
     write_timer_.setInterval(2000);
     connect(&write_timer_, &QTimer::timeout, this, [this] { write_now(); });
@@ -189,18 +165,55 @@ void ParcelFollower::start_up() {
     redecorate_saved_rows(list_);
 }
 
-void ParcelFollower::start_automatic() {
-    if (!available_ || !config_on(config().follow_auto_refresh, false)) {
+void ParcelFollower::apply_settings(const Settings& settings) {
+    const bool was_available = available_;
+    available_ = settings.account.set();
+    follow_ = settings.follow;
+    sites_ = settings.text;
+    service_ = poll_service(settings);
+    if (!available_) {
+        stop();
+        automatic_.stop();
+        if (was_available) {
+            // The decorator stays and now clears what it drew.
+            redecorate_saved_rows(list_);
+            emit availableChanged(false);
+        }
         return;
     }
-    const long long seconds =
-        std::max(1LL, config_number(config().follow_refresh_interval_seconds, 3600));
-    automatic_.start(static_cast<int>(std::min(seconds * 1000, 24LL * 60 * 60 * 1000)));
+    if (!was_available) {
+        emit availableChanged(true);
+        if (window_up_) {
+            start_up();
+            redecorate_saved_rows(list_);
+        }
+    }
+    follow_automatic_switch();
+}
+
+void ParcelFollower::start_automatic() {
+    window_up_ = true;
+    follow_automatic_switch();
+}
+
+void ParcelFollower::follow_automatic_switch() {
+    if (!window_up_ || !available_ || !follow_.auto_refresh) {
+        automatic_.stop();
+        return;
+    }
+    const auto interval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(follow_.refresh_interval);
+    if (automatic_.isActive() && automatic_.intervalAsDuration() == interval) {
+        return;
+    }
+    // Switched on, or a new interval: a refresh now, the next one an
+    // interval from now.
+    automatic_.start(interval);
     refresh_all();
 }
 
 void ParcelFollower::decorate(int, const TrackingRecord& record, QTableWidgetItem* first) {
-    const std::optional<FollowKey> key = follow_key(record);
+    const std::optional<FollowKey> key = available_ ? follow_key(record) : std::nullopt;
     if (!key) {
         decorate_follow_item(first, nullptr, SkipReason::not_followed);
         return;
@@ -250,11 +263,9 @@ void ParcelFollower::refresh_all() {
     const unsigned run = ++run_;
     emit refreshingChanged(true);
     emit progressText(QString::fromUtf8("正在刷新 0/%1…").arg(asks_.size()));
-    const long long pause =
-        config_number(config().follow_request_pause_milliseconds, kDefaultPauseMs);
     QPointer<ParcelFollower> self(this);
     worker_.start(
-        asks_, std::chrono::milliseconds(pause), RequestControl{},
+        service_, asks_, follow_.request_pause, RequestControl{},
         [self, run](size_t index, PollAnswer answer) {
             QMetaObject::invokeMethod(
                 self.data(),
@@ -300,7 +311,7 @@ void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& a
     if (reply_wants_phone(answer.reply) && !phone_asked_.contains(ask.key)) {
         phone_wanted_.push_back(ask.key);
     }
-    if (effect.notice && config_on(config().follow_notifications, true)) {
+    if (effect.notice && follow_.notifications) {
         QString body;
         if (!entry.latest_time.empty() || !entry.latest_text.empty()) {
             body = QString::fromUtf8(entry.latest_time + " " + entry.latest_text).trimmed();
@@ -408,9 +419,10 @@ bool ParcelFollower::show_history(int row) {
     const TrackingRecord record = saved_row(list_, row);
     const std::optional<FollowKey> key = follow_key(record);
     const auto found = key ? book_.entries.find(*key) : book_.entries.end();
-    const std::string page = found != book_.entries.end()
-                                 ? history_page(found->second, record.company, record.number)
-                                 : std::string();
+    const std::string page =
+        found != book_.entries.end()
+            ? history_page(sites_, found->second, record.company, record.number)
+            : std::string();
     if (page.empty()) {
         notices_.tell(gbk("这个单号还没有查询结果，请先刷新状态。"), gbk("查看上次结果"),
                       Tone::information);

@@ -3,6 +3,7 @@
 #include "app/browser/browser_engine.h"
 #include "app/browser/engine_language.h"
 #include "app/browser/local_page_scheme.h"
+#include "base/log_categories.h"
 #include "text/qt_text.h"
 #include "base/result_pane.h"
 
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QLoggingCategory>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -30,9 +30,6 @@
 namespace kesvane {
 
 namespace {
-
-// Off unless asked for: QT_LOGGING_RULES="kesvane.pane.debug=true".
-Q_LOGGING_CATEGORY(lcPane, "kesvane.pane", QtWarningMsg)
 
 bool is_local_page(const QUrl& url) {
     return url.scheme() == QLatin1String(LocalPageSchemeHandler::scheme_name());

@@ -33,8 +33,8 @@ class SettingsWindow : public QDialog {
 
 public:
     // An ordinary top-level window (it has a task-bar button), application
-    // modal, showing the values in force. `store` outlives the window.
-    SettingsWindow(Notices& notices, SecretKeyStore& store);
+    // modal, showing `in_force`. `store` outlives the window.
+    SettingsWindow(Notices& notices, SecretKeyStore& store, const Settings& in_force);
     ~SettingsWindow() override;
 
     // What the controls say now.
@@ -61,7 +61,7 @@ protected:
     bool event(QEvent* event) override;
 
 signals:
-    // The settings were saved and the configuration read again.
+    // The settings were saved: the configuration is to be read again.
     void saved();
 
 private:
@@ -76,6 +76,7 @@ private:
     SecretKeyStore& store_;
     Controls controls_{};
     QButtonGroup* roads_ = nullptr;
+    std::string check_url_; // kuaidi100_poll_url in force
     QThread* check_thread_ = nullptr;
     std::shared_ptr<std::atomic<bool>> check_cancel_;
     bool saving_ = false;

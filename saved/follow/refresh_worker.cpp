@@ -7,12 +7,14 @@ RefreshWorker::~RefreshWorker() {
     join();
 }
 
-void RefreshWorker::start(std::vector<PlannedAsk> asks, std::chrono::milliseconds pause,
-                          RequestControl limits, AnswerSink on_answer, EndSink on_end) {
+void RefreshWorker::start(PollService service, std::vector<PlannedAsk> asks,
+                          std::chrono::milliseconds pause, RequestControl limits,
+                          AnswerSink on_answer, EndSink on_end) {
     join();
     run_ = std::make_shared<Run>();
-    thread_ = std::thread([run = run_, asks = std::move(asks), pause, limits,
-                           on_answer = std::move(on_answer), on_end = std::move(on_end)]() mutable {
+    thread_ = std::thread([run = run_, service = std::move(service), asks = std::move(asks), pause,
+                           limits, on_answer = std::move(on_answer),
+                           on_end = std::move(on_end)]() mutable {
         limits.cancel = &run->stopped;
         for (size_t i = 0; i < asks.size(); ++i) {
             if (i > 0 && pause.count() > 0) {
@@ -26,7 +28,7 @@ void RefreshWorker::start(std::vector<PlannedAsk> asks, std::chrono::millisecond
             }
             const PlannedAsk& ask = asks[i];
             PollAnswer answer =
-                poll_ask(ask.key.company_code, ask.gbk_number, ask.phone_tail, limits);
+                poll_ask(service, ask.key.company_code, ask.gbk_number, ask.phone_tail, limits);
             if (run->stopped.load() || answer.cancelled) {
                 break;
             }

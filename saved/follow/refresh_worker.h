@@ -31,9 +31,9 @@ public:
     RefreshWorker(const RefreshWorker&) = delete;
     RefreshWorker& operator=(const RefreshWorker&) = delete;
 
-    // Starts asking; a refresh still running is stopped first.
-    void start(std::vector<PlannedAsk> asks, std::chrono::milliseconds pause, RequestControl limits,
-               AnswerSink on_answer, EndSink on_end);
+    // Starts asking `service`; a refresh still running is stopped first.
+    void start(PollService service, std::vector<PlannedAsk> asks, std::chrono::milliseconds pause,
+               RequestControl limits, AnswerSink on_answer, EndSink on_end);
 
     // Ends the refresh: no answer is handed on after the one under way, and
     // that one's exchange is cut off. Returns at once.

@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "text/gbk_codec.h"
 #include "app/main_window.h"
+#include "app/settings/settings_holder.h"
 #include "tests/support/message_recorder.h"
 #include "tools/standin/poll_api.h"
 #include "couriers/report_page.h"
@@ -55,7 +56,7 @@ protected:
         set_account(nullptr, nullptr);
     }
 
-    static void set_account(const char* customer, const char* key) {
+    void set_account(const char* customer, const char* key) {
         const char* values[] = {customer, key};
         for (int i = 0; i < 2; ++i) {
             if (values[i] == nullptr) {
@@ -65,6 +66,10 @@ protected:
             }
         }
         reload_config();
+        // A window already up takes the account at once, as after 设置.
+        if (window != nullptr) {
+            window->settings().reload();
+        }
     }
 
     void query(const char* number) {
@@ -159,7 +164,7 @@ TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
         SCOPED_TRACE(c.what);
         ::setenv("KESVANE_KUAIDI100_POLL_URL",
                  c.unreachable ? dead.c_str() : sites.base_url().c_str(), 1);
-        reload_config();
+        window->settings().reload();
         const std::string before = report_bytes();
         query(c.number);
         ASSERT_TRUE(wait_for_load());

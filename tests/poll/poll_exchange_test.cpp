@@ -1,6 +1,7 @@
 // The signed query against the stand-in: what goes over the wire, what comes
 // back as page body, and an exchange ended while the service stalls.
 #include "config/config.h"
+#include "config/settings.h"
 #include "tools/standin/poll_api.h"
 #include "kuaidi100/poll_exchange.h"
 #include "tools/standin/standin_sites.h"
@@ -36,7 +37,7 @@ protected:
 };
 
 TEST_F(PollExchangeTest, SignedPostAndHistory) {
-    const std::string body = poll_query("zhongtong", "1234567890");
+    const std::string body = poll_query(poll_service(read_settings()), "zhongtong", "1234567890");
     const auto request = sites.wait_for_request("/poll/query.do", 2s);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
@@ -83,7 +84,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const std::string body = poll_query(c.code, c.number);
+        const std::string body = poll_query(poll_service(read_settings()), c.code, c.number);
         EXPECT_NE(body.find(c.expected), std::string::npos) << body;
         EXPECT_EQ(body.find("<script"), std::string::npos);
     }
@@ -92,9 +93,9 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
     ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
     reload_config();
-    EXPECT_NE(
-        poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
-        std::string::npos);
+    EXPECT_NE(poll_query(poll_service(read_settings()), "zhongtong", "1234567890")
+                  .find("<p>查询失败：验证签名失败（返回码 503）</p>"),
+              std::string::npos);
 }
 
 TEST_F(PollExchangeTest, UnreachableHost) {
@@ -104,7 +105,7 @@ TEST_F(PollExchangeTest, UnreachableHost) {
     probe.stop();
     ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
     reload_config();
-    EXPECT_EQ(poll_query("yuantong", "1"),
+    EXPECT_EQ(poll_query(poll_service(read_settings()), "yuantong", "1"),
               "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
               "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
 }
@@ -119,7 +120,8 @@ TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::string body = poll_query("zhongtong", "SLOW20", control);
+    const std::string body =
+        poll_query(poll_service(read_settings()), "zhongtong", "SLOW20", control);
     const auto took = std::chrono::steady_clock::now() - start;
     stopper.join();
     EXPECT_EQ(body, "");

@@ -2,6 +2,7 @@
 // body against values worked out by hand (the signatures with md5sum), and
 // when the program counts an account as configured.
 #include "config/config.h"
+#include "config/settings.h"
 #include "text/gbk_codec.h"
 #include "kuaidi100/poll_request.h"
 
@@ -108,17 +109,19 @@ TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
         set("KESVANE_KUAIDI100_CUSTOMER", c.customer);
         set("KESVANE_KUAIDI100_QUERY_KEY", c.key);
         reload_config();
-        EXPECT_EQ(poll_account_configured(), c.configured);
+        EXPECT_EQ(read_settings().account.set(), c.configured);
     }
 }
 
 TEST_F(PollAccountTest, AddressFromTheConfiguredHost) {
     ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
     reload_config();
-    EXPECT_EQ(poll_query_address(), "https://poll.kuaidi100.com/poll/query.do");
+    EXPECT_EQ(poll_query_address(poll_service(read_settings())),
+              "https://poll.kuaidi100.com/poll/query.do");
     ::setenv("KESVANE_KUAIDI100_POLL_URL", "http://127.0.0.1:18080", 1);
     reload_config();
-    EXPECT_EQ(poll_query_address(), "http://127.0.0.1:18080/poll/query.do");
+    EXPECT_EQ(poll_query_address(poll_service(read_settings())),
+              "http://127.0.0.1:18080/poll/query.do");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "text/gbk_codec.h"
 #include "query/gui_exchange.h"
 #include "app/main_window.h"
+#include "app/settings/settings_holder.h"
 #include "tests/support/message_recorder.h"
 #include "query/query_desk.h"
 #include "tools/standin/standin_sites.h"
@@ -211,7 +212,7 @@ TEST_F(ChinaPostRoadTest, RejectedOrUnansweredFormGivesHeaderAndFooterOnly) {
         if (site_down) {
             ::setenv("KESVANE_CHINA_POST_SITE_URL",
                      ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
-            reload_config();
+            window->settings().reload();
         }
         run_and_wait();
         EXPECT_EQ(read_file(run_dir->report_file()), kHeader + footer());
@@ -278,7 +279,7 @@ TEST_F(ChinaPostRoadTest, RefreshShowsTheTickedSitesPicture) {
     // A site that answers no picture leaves the box blank.
     ::setenv("KESVANE_CHINA_POST_SITE_URL",
              ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
-    reload_config();
+    window->settings().reload();
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
     EXPECT_TRUE(picture()->pixmap().isNull());
 }

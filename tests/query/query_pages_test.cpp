@@ -22,9 +22,9 @@ protected:
 };
 
 TEST_F(QueryPagesTest, AddressesAndFormBody) {
-    EXPECT_EQ(china_post_query_address(), "http://post.test/queryMail.do");
-    EXPECT_EQ(china_post_captcha_address(), "http://post.test/image");
-    EXPECT_EQ(ems_captcha_address(), "http://ems.test/servlet/ImageCaptchaServlet");
+    EXPECT_EQ(china_post_query_address(config()), "http://post.test/queryMail.do");
+    EXPECT_EQ(china_post_captcha_address(config()), "http://post.test/image");
+    EXPECT_EQ(ems_captcha_address(config()), "http://ems.test/servlet/ImageCaptchaServlet");
     EXPECT_EQ(china_post_form_body("EA1", "K7Q2"),
               "action=getBatchMailTrace&isin=1&mailCode=EA1&code=K7Q2");
     // Typed as it is: an "&" in the number makes a field of its own.
@@ -42,8 +42,9 @@ TEST_F(QueryPagesTest, ReportPageIsHeaderPieceFooter) {
         "\r\n<a href=\"http://publisher.test/\" target=\"_blank\"><font color=\"#0066FF\" "
         "size=\"2\">\xB2\xE9\xD1\xAF\xBD\xE1\xB9\xFB\xD3\xC9\xA1\xB6Kesvane\xA1\xB7\xC9\xFA\xB3"
         "\xC9\xA3\xA1\xB8\xD0\xD0\xBB\xCA\xB9\xD3\xC3\xA3\xA1</font>\r\n</body>\r\n</html>";
-    EXPECT_EQ(china_post_report_page(""), header + footer);
-    EXPECT_EQ(china_post_report_page(gbk("<b>邮件</b>")), header + gbk("<b>邮件</b>") + footer);
+    EXPECT_EQ(china_post_report_page(config(), ""), header + footer);
+    EXPECT_EQ(china_post_report_page(config(), gbk("<b>邮件</b>")),
+              header + gbk("<b>邮件</b>") + footer);
 }
 
 TEST_F(QueryPagesTest, Markers) {

@@ -7,6 +7,7 @@
 #include "text/gbk_codec.h"
 #include "query/gui_exchange.h"
 #include "app/main_window.h"
+#include "app/settings/settings_holder.h"
 #include "tests/support/message_recorder.h"
 #include "tests/net/raw_http_server.h"
 #include "couriers/report_page.h"
@@ -95,6 +96,9 @@ protected:
     void point_site_at(const char* name, const std::string& url) {
         ::setenv(name, url.c_str(), 1);
         reload_config();
+        if (window != nullptr) {
+            window->settings().reload();
+        }
     }
 
     int loads = 0;

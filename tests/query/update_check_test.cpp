@@ -1,4 +1,5 @@
 // The update check against the stand-in publisher site, and the home page.
+#include "app/settings/settings_holder.h"
 #include "config/config.h"
 #include "tests/app/main_window_fixture.h"
 #include "query/query_desk.h"
@@ -49,6 +50,9 @@ protected:
         ::setenv("KESVANE_PUBLISHER_SITE_URL", ("http://127.0.0.1:" + std::to_string(port)).c_str(),
                  1);
         reload_config();
+        if (window != nullptr) {
+            window->settings().reload();
+        }
     }
 
     static QMessageBox* open_box() {

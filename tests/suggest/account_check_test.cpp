@@ -2,6 +2,7 @@
 // from each answer the service documents.
 #include "kuaidi100/account_check.h"
 #include "config/config.h"
+#include "config/settings.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/poll_expired_account.h"
@@ -50,7 +51,8 @@ TEST_F(AccountCheckTest, VerdictsFromTheService) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sites.clear_requests();
-        const AccountCheck check = check_poll_account(c.account);
+        const AccountCheck check =
+            check_poll_account({read_settings().text.kuaidi100_poll_url, c.account});
         EXPECT_EQ(check.verdict, c.verdict) << check.detail;
         EXPECT_EQ(check.detail.find(c.account.key), std::string::npos);
         // One signed query for the probe, which finds no parcel.
@@ -63,9 +65,14 @@ TEST_F(AccountCheckTest, VerdictsFromTheService) {
 }
 
 TEST_F(AccountCheckTest, MissingValuesSendNothing) {
-    EXPECT_EQ(check_poll_account({standin::kPollTestCustomer, ""}).verdict,
+    EXPECT_EQ(check_poll_account(
+                  {read_settings().text.kuaidi100_poll_url, {standin::kPollTestCustomer, ""}})
+                  .verdict,
               AccountVerdict::key_missing);
-    EXPECT_EQ(check_poll_account({"", standin::kPollTestKey}).verdict, AccountVerdict::key_missing);
+    EXPECT_EQ(
+        check_poll_account({read_settings().text.kuaidi100_poll_url, {"", standin::kPollTestKey}})
+            .verdict,
+        AccountVerdict::key_missing);
     EXPECT_TRUE(sites.requests().empty());
 }
 
@@ -77,7 +84,8 @@ TEST_F(AccountCheckTest, UnreachableHost) {
     ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
     reload_config();
     const AccountCheck check =
-        check_poll_account({standin::kPollTestCustomer, standin::kPollTestKey});
+        check_poll_account({read_settings().text.kuaidi100_poll_url,
+                            {standin::kPollTestCustomer, standin::kPollTestKey}});
     EXPECT_EQ(check.verdict, AccountVerdict::unreachable);
     ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
 }

@@ -4,6 +4,7 @@
 #include "kuaidi100/autonumber_exchange.h"
 #include "couriers/catalogue.h"
 #include "config/config.h"
+#include "config/settings.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
@@ -37,7 +38,8 @@ protected:
 };
 
 TEST_F(AutonumberExchange, CandidatesAndTheRequestSent) {
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_TRUE(answer.ok()) << answer.failure().detail;
     const CourierSuggestion suggestion = suggestion_from_candidates(answer.value());
     EXPECT_EQ(suggestion.rows, std::vector<int>{courier_index_by_name(gbk("韵达"))});
@@ -51,7 +53,8 @@ TEST_F(AutonumberExchange, CandidatesAndTheRequestSent) {
 }
 
 TEST_F(AutonumberExchange, NumberGoesAsEscapedUtf8) {
-    const auto answer = ask_autonumber(gbk("单号 1&2"), key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, gbk("单号 1&2"), key, {});
     ASSERT_TRUE(answer.ok()) << answer.failure().detail;
     EXPECT_TRUE(answer.value().empty());
     const auto request = sites.wait_for_request("/autonumber/auto", 2s);
@@ -75,7 +78,8 @@ TEST_F(AutonumberExchange, Refusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number + " " + c.key);
-        const auto answer = ask_autonumber(c.number, c.key, {});
+        const auto answer =
+            ask_autonumber(read_settings().text.kuaidi100_autonumber_url, c.number, c.key, {});
         ASSERT_FALSE(answer.ok());
         EXPECT_EQ(answer.failure().kind, FailureKind::refused);
         EXPECT_EQ(answer.failure().code, c.code);
@@ -84,7 +88,8 @@ TEST_F(AutonumberExchange, Refusals) {
 }
 
 TEST_F(AutonumberExchange, PageThatIsNoJson) {
-    const auto answer = ask_autonumber("NOTJSON", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "NOTJSON", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::parse);
 }
@@ -93,7 +98,8 @@ TEST_F(AutonumberExchange, ErrorStatusKeepsTheStatus) {
     // The service's path under another folder: the stand-in's 404 page.
     ::setenv("KESVANE_KUAIDI100_AUTONUMBER_URL", (sites.base_url() + "/nowhere").c_str(), 1);
     reload_config();
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::exchange);
     EXPECT_EQ(answer.failure().code, 404);
@@ -106,7 +112,8 @@ TEST_F(AutonumberExchange, UnreachableHost) {
     gone.stop();
     ::setenv("KESVANE_KUAIDI100_AUTONUMBER_URL", dead.c_str(), 1);
     reload_config();
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::exchange);
     EXPECT_EQ(answer.failure().detail, "no reply");
@@ -122,7 +129,8 @@ TEST_F(AutonumberExchange, CancelDuringAStallEndsAtOnce) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const auto answer = ask_autonumber(standin::kAutonumberStallNumber, key, control);
+    const auto answer = ask_autonumber(read_settings().text.kuaidi100_autonumber_url,
+                                       standin::kAutonumberStallNumber, key, control);
     const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
     ASSERT_FALSE(answer.ok());

@@ -1,8 +1,8 @@
 // The web road's address: the configured site, the row's code, and the
 // number as UTF-8 with everything but unreserved bytes escaped.
 #include "config/config.h"
+#include "config/settings.h"
 #include "text/gbk_codec.h"
-#include "kuaidi100/query_road.h"
 #include "kuaidi100/web_road.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,8 @@ TEST_F(WebRoad, Addresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(web_query_address(c.row, c.gbk_number), c.address);
+        EXPECT_EQ(web_query_address(read_settings().text.kuaidi100_site_url, c.row, c.gbk_number),
+                  c.address);
     }
 }
 
@@ -56,7 +57,7 @@ TEST(QueryRoad, Values) {
 
     ::setenv("KESVANE_QUERY_ROAD", "web", 1);
     reload_config();
-    EXPECT_EQ(configured_query_road(), QueryRoad::web);
+    EXPECT_EQ(read_settings().chosen_road, QueryRoad::web);
     ::unsetenv("KESVANE_QUERY_ROAD");
     reload_config();
 }
@@ -89,7 +90,7 @@ TEST(QueryRoad, InForce) {
             }
         }
         reload_config();
-        EXPECT_EQ(query_road_in_force(), c.in_force);
+        EXPECT_EQ(read_settings().road(), c.in_force);
     }
     for (const char* name :
          {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY"}) {
