@@ -141,9 +141,10 @@ void MainWindow::run_menu(MenuHandler handler) {
         break;
     case MenuHandler::CheckUpdate: {
         Notices& notices = notices_;
-        start_update_check(current_version, [&notices](VersionVerdict verdict) {
-            tell_update_verdict(verdict, notices);
-        });
+        query_desk_->check_for_update(current_version,
+                                      [&notices](const Outcome<VersionVerdict>& answer) {
+                                          tell_update_verdict(answer, notices);
+                                      });
         break;
     }
     case MenuHandler::About:

@@ -79,10 +79,10 @@ private:
 };
 
 // Runs `work(const StopToken&)` off the GUI thread, then `then(result)` on
-// the thread of `context` (never null), unless `context` has been destroyed
-// or the task stopped by then. The work gets only what it captured: it must
-// not reach `context` or anything else that may go while it runs. A work
-// without a result gives `then` no argument.
+// the thread of `context` (never null, and the calling thread's), unless
+// `context` has been destroyed or the task stopped by then. The work gets
+// only what it captured: it must not reach `context` or anything else that
+// may go while it runs. A work without a result gives `then` no argument.
 template <class Work, class Then> Task run_task(QObject* context, Work&& work, Then&& then) {
     using Result = std::invoke_result_t<Work&, const StopToken&>;
     constexpr bool kVoid = std::is_void_v<Result>;
