@@ -20,8 +20,8 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include <filesystem>
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
 namespace kesvane {
