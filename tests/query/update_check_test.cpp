@@ -102,6 +102,24 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
     EXPECT_TRUE(catcher.opened.empty()); // Cancel opens nothing
 }
 
+TEST_F(UpdateCheckTest, TheCheckGivesItsVerdictOrItsCause) {
+    sites.set_version_reply("1.3");
+    const Outcome<VersionVerdict> newer = check_for_update("1.2", {});
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer.value(), VersionVerdict::newer);
+
+    sites.set_version_reply("abc");
+    const Outcome<VersionVerdict> no_number = check_for_update("1.2", {});
+    ASSERT_FALSE(no_number);
+    EXPECT_EQ(no_number.failure().kind, FailureKind::parse);
+
+    point_publisher_at(closed_port());
+    const Outcome<VersionVerdict> unreachable = check_for_update("1.2", {});
+    ASSERT_FALSE(unreachable);
+    EXPECT_EQ(unreachable.failure().kind, FailureKind::exchange);
+    EXPECT_FALSE(unreachable.failure().detail.empty());
+}
+
 TEST_F(UpdateCheckTest, AnErrorStatusIsAFailedCheck) {
     // The body would mean a newer version; the status says it is no version file.
     QTcpServer site;
