@@ -13,7 +13,6 @@
 #include "look/about.h"
 #include "couriers/addresses.h"
 #include "query/courier_suggester.h"
-#include "query/gui_exchange.h"
 #include "saved/parcel_follower.h"
 #include "query/query_desk.h"
 #include "saved/store/record_store.h"
@@ -25,6 +24,7 @@
 #include "look/skins.h"
 #include "saved/store/store_startup.h"
 #include "query/update_check.h"
+#include "tasks/task.h"
 
 #include "config/config.h"
 #include "base/home_page.h"
@@ -125,7 +125,6 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
 
 MainWindow::~MainWindow() {
     shut_down();
-    end_exchanges_when_closed(nullptr);
 }
 
 void MainWindow::set_status_text(int index, const QString& text) {
@@ -199,7 +198,6 @@ void MainWindow::connect_subsystems() {
             keys->watch(child);
         }
     }
-    end_exchanges_when_closed(this);
 }
 
 void MainWindow::connect_follower() {
@@ -336,6 +334,9 @@ void MainWindow::shut_down() {
     query_desk_->end_at_shutdown();
     follower_->stop();
     follower_->finish_writing();
+    // No task outlives the window: the ones stopped above end within a
+    // fraction of a second.
+    end_all_tasks();
     delete_report_page();
     close_store();
 }

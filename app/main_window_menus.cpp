@@ -143,10 +143,11 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::CheckUpdate: {
         Notices& notices = notices_;
         const Config& sites = settings_->settings().text;
-        start_update_check(sites, current_version,
-                           [&notices, home = sites.publisher_site_url](VersionVerdict verdict) {
-                               tell_update_verdict(verdict, notices, home);
-                           });
+        query_desk_->check_for_update(
+            current_version,
+            [&notices, home = sites.publisher_site_url](const Outcome<VersionVerdict>& answer) {
+                tell_update_verdict(answer, notices, home);
+            });
         break;
     }
     case MenuHandler::About:

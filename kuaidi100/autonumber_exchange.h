@@ -19,9 +19,6 @@ namespace kesvane {
 std::string autonumber_address(std::string_view service_url, std::string_view gbk_number,
                                std::string_view key);
 
-// Detail of the failure an exchange ended by `control.cancel` gives.
-inline constexpr const char* kCancelledDetail = "cancelled";
-
 // One GET of autonumber_address, then read_autonumber_reply. The reply body
 // is bounded by kMaxAutonumberReplyBytes (or control.max_body_bytes when
 // smaller). Failures, besides the reader's `refused` and `parse`:

@@ -3,7 +3,6 @@
 #include "kuaidi100/autonumber_exchange.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
-#include "query/gui_exchange.h"
 #include "query/suggest/local_rules.h"
 #include "base/log_categories.h"
 #include "text/qt_text.h"
@@ -13,8 +12,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace kesvane {
 
@@ -45,7 +42,10 @@ void CourierSuggester::end_at_shutdown() {
     ended_ = true;
     settle_timer_.stop();
     cancel_request();
-    threads_.join_all();
+    // The recognition is the caller's, and may use what goes with the
+    // caller: it ends before this object does.
+    request_task_.stop();
+    request_task_.wait();
 }
 
 void CourierSuggester::set_recognition(NumberRecognition recognition) {
@@ -131,33 +131,17 @@ void CourierSuggester::ask(const std::string& number) {
     asking_for_ = number;
     const unsigned request = ++request_;
     auto ask_service = recognition_.ask;
-    // The thread is joined before this object goes (destructor), so `this`
-    // is alive whenever the thread posts to it; a posted call still queued
-    // when it goes is dropped with it.
-    threads_.start([this, ask_service, number, request](const std::atomic<bool>& cancel) {
-        RequestControl control;
-        control.cancel = &cancel;
-        control.connect_timeout = kRecognitionDeadline;
-        control.stall_timeout = kRecognitionDeadline;
-        control.deadline = kRecognitionDeadline;
-        Answer answer = ask_service(number, control);
-        if (cancel.load()) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, request, number, answer = std::move(answer)] {
-                QPointer<CourierSuggester> self(this);
-                // A handler waiting for an exchange holds the window; the
-                // answer waits for it like every other result.
-                run_unheld([self, request, number, answer] {
-                    if (self) {
-                        self->answered(request, number, answer);
-                    }
-                });
-            },
-            Qt::QueuedConnection);
-    });
+    request_task_ = run_task(
+        this,
+        [ask_service, number](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            control.connect_timeout = kRecognitionDeadline;
+            control.stall_timeout = kRecognitionDeadline;
+            control.deadline = kRecognitionDeadline;
+            return ask_service(number, control);
+        },
+        [this, request, number](const Answer& answer) { answered(request, number, answer); });
 }
 
 void CourierSuggester::answered(unsigned request, const std::string& number, const Answer& answer) {
@@ -186,7 +170,7 @@ void CourierSuggester::cancel_request() {
     }
     asking_ = false;
     ++request_;
-    threads_.cancel_all();
+    request_task_.stop();
 }
 
 void CourierSuggester::show(const std::string& number, const CourierSuggestion& suggestion) {

@@ -10,7 +10,7 @@
 #include "net/request_text.h"
 #include "base/result_pane.h"
 #include "kuaidi100/web_road.h"
-#include "query/worker_slot.h"
+#include "query/update_check.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -110,6 +110,8 @@ void QueryDesk::refuse(const std::string& text, Tone tone) {
 
 void QueryDesk::run_query() {
     turns_.begin();
+    // A form still being posted is nobody's any more.
+    china_post_.stop();
     controls_.query->setEnabled(false);
 
     if (controls_.number->text().isEmpty()) {
@@ -169,19 +171,27 @@ bool QueryDesk::take_road(const std::string& number) {
 
 void QueryDesk::start_api_road(const std::string& company_code) {
     // The number is read here, on the GUI thread, before the request starts.
-    QPointer<QueryDesk> desk(this);
     trouble_turn_ = 0;
-    kesvane::start_api_road(
-        settings_.text,
+    // Two tasks must never write the page at once: a new query ends the one
+    // still running. An update check in the slot is left to show its answer.
+    if (slot_holds_query_) {
+        worker_slot_.stop();
+    }
+    worker_slot_ = kesvane::start_api_road(
+        this, settings_.text,
         settings_.road() == QueryRoad::account ? std::optional(poll_service(settings_))
                                                : std::nullopt,
         company_code, to_local(controls_.number->text()), turns_.latest(),
-        [desk](unsigned turn) { return desk && desk->turns_.is_latest(turn); }, pane_,
-        [desk](unsigned turn) {
-            if (desk) {
-                desk->trouble_turn_ = turn;
-            }
-        });
+        [this](unsigned turn) { return turns_.is_latest(turn); }, pane_,
+        [this](unsigned turn) { trouble_turn_ = turn; });
+    slot_holds_query_ = true;
+}
+
+void QueryDesk::check_for_update(const std::string& running_version,
+                                 std::function<void(Outcome<VersionVerdict>)> answer_ready) {
+    worker_slot_ =
+        start_update_check(this, settings_.text, running_version, std::move(answer_ready));
+    slot_holds_query_ = false;
 }
 
 void QueryDesk::run_query_from_menu() {
@@ -192,7 +202,8 @@ void QueryDesk::run_query_from_menu() {
 void QueryDesk::stop_query() {
     give_back_query();
     turns_.end_all();
-    end_worker_in_slot();
+    worker_slot_.stop();
+    china_post_.stop();
     if (pane_) {
         pane_->stop();
     }
@@ -225,7 +236,8 @@ void QueryDesk::open_taobao_orders() {
 }
 
 void QueryDesk::end_at_shutdown() {
-    end_workers_at_shutdown();
+    worker_slot_.stop();
+    china_post_.stop();
 }
 
 } // namespace kesvane

@@ -19,9 +19,9 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include <climits>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace kesvane {
 
@@ -62,48 +62,54 @@ const char* notice_words(ParcelStage stage) {
 
 } // namespace
 
-// Writes the state file on a thread of its own, so that a large file or a
-// slow disk never holds up the window. One write at a time, in order.
+// Writes the state file in a task, so that a large file or a slow disk never
+// holds up the window. One write at a time, in order.
 class StateSaver {
 public:
-    explicit StateSaver(std::string path) : path_(std::move(path)) {}
+    StateSaver(QObject* context, std::string path)
+        : context_(context), path_(std::move(path)), written_(std::make_shared<Written>()) {}
     ~StateSaver() { wait(); }
 
     void save(FollowBook book, std::vector<TrackingRecord> rows, FollowTime now) {
         wait();
-        thread_ =
-            std::thread([this, book = std::move(book), rows = std::move(rows), now]() mutable {
-                const Done done = save_state_file(path_, book, rows, now);
+        // The write is never stopped half way: the program's end waits for it.
+        last_ = run_task(
+            context_,
+            [path = path_, written = written_, book = std::move(book), rows = std::move(rows),
+             now](const StopToken&) mutable {
+                const Done done = save_state_file(path, book, rows, now);
                 if (!done) {
                     log_failure(lcStore(), "writing the parcel state file", done.failure());
                 }
-                const std::lock_guard lock(mutex_);
-                written_ = modified_at(path_);
-            });
+                const std::lock_guard lock(written->mutex);
+                written->time = modified_at(path);
+            },
+            [] {});
     }
 
-    void wait() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
+    void wait() { last_.wait(); }
 
     // When the file was last written by this program, as the file system
     // says; set after the load too.
     std::optional<std::filesystem::file_time_type> written() {
-        const std::lock_guard lock(mutex_);
-        return written_;
+        const std::lock_guard lock(written_->mutex);
+        return written_->time;
     }
     void set_written(std::optional<std::filesystem::file_time_type> time) {
-        const std::lock_guard lock(mutex_);
-        written_ = time;
+        const std::lock_guard lock(written_->mutex);
+        written_->time = time;
     }
 
 private:
+    struct Written {
+        std::mutex mutex;
+        std::optional<std::filesystem::file_time_type> time;
+    };
+
+    QObject* context_;
     std::string path_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::optional<std::filesystem::file_time_type> written_;
+    std::shared_ptr<Written> written_;
+    Task last_;
 };
 
 QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) {
@@ -120,10 +126,14 @@ ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& no
     write_timer_.setInterval(2000);
     connect(&write_timer_, &QTimer::timeout, this, [this] { write_now(); });
     connect(&automatic_, &QTimer::timeout, this, [this] { refresh_all(); });
+    pause_.setSingleShot(true);
+    connect(&pause_, &QTimer::timeout, this, [this] { ask_next(); });
 }
 
 ParcelFollower::~ParcelFollower() {
-    worker_.join();
+    pause_.stop();
+    ask_task_.stop();
+    ask_task_.wait();
     if (write_timer_.isActive()) {
         write_now();
     }
@@ -154,7 +164,7 @@ void ParcelFollower::start_up() {
         } else {
             log_failure(lcStore(), "reading the parcel state file", loaded.failure());
         }
-        saver_ = std::make_unique<StateSaver>(state_path_);
+        saver_ = std::make_unique<StateSaver>(this, state_path_);
         saver_->set_written(modified_at(state_path_));
     }
     set_saved_row_decorator(list_,
@@ -260,31 +270,44 @@ void ParcelFollower::refresh_all() {
     asks_ = std::move(plan.asks);
     answered_ = 0;
     refreshing_ = true;
-    const unsigned run = ++run_;
+    ++run_;
+    next_ask_ = 0;
     emit refreshingChanged(true);
     emit progressText(QString::fromUtf8("正在刷新 0/%1…").arg(asks_.size()));
-    QPointer<ParcelFollower> self(this);
-    worker_.start(
-        service_, asks_, follow_.request_pause, RequestControl{},
-        [self, run](size_t index, PollAnswer answer) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, run, index, answer = std::move(answer)] {
-                    if (self) {
-                        self->answer_came(run, index, answer);
-                    }
-                },
-                Qt::QueuedConnection);
+    // The settings keep the pause within a minute.
+    pause_.setInterval(static_cast<int>(follow_.request_pause.count()));
+    ask_next();
+}
+
+void ParcelFollower::ask_next() {
+    if (!refreshing_) {
+        return;
+    }
+    if (next_ask_ >= asks_.size()) {
+        refresh_ended(run_, false);
+        return;
+    }
+    const size_t index = next_ask_++;
+    const PlannedAsk& ask = asks_[index];
+    const unsigned run = run_;
+    ask_task_ = run_task(
+        this,
+        [service = service_, code = ask.key.company_code, number = ask.gbk_number,
+         phone = ask.phone_tail](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            return poll_ask(service, code, number, phone, control);
         },
-        [self, run](bool stopped) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, run, stopped] {
-                    if (self) {
-                        self->refresh_ended(run, stopped);
-                    }
-                },
-                Qt::QueuedConnection);
+        [this, run, index](const PollAnswer& answer) {
+            if (answer.cancelled || run != run_ || !refreshing_) {
+                return;
+            }
+            answer_came(run, index, answer);
+            if (next_ask_ < asks_.size() && pause_.interval() > 0) {
+                pause_.start();
+            } else {
+                ask_next();
+            }
         });
 }
 
@@ -292,7 +315,8 @@ void ParcelFollower::stop() {
     if (!refreshing_) {
         return;
     }
-    worker_.stop();
+    pause_.stop();
+    ask_task_.stop();
     // Answers still on their way are dropped: the run no longer matches.
     refresh_ended(run_, true);
 }
@@ -428,7 +452,8 @@ bool ParcelFollower::show_history(int row) {
                       Tone::information);
         return false;
     }
-    if (!write_report_page(page)) {
+    if (const Done written = write_report_page(page); !written) {
+        log_failure(lcStore(), "writing the history page", written.failure());
         notices_.tell(gbk("无法写入结果页面。"), gbk("查看上次结果"), Tone::exclamation);
         return false;
     }

@@ -1,7 +1,7 @@
 // Following the saved parcels for users with a kuaidi100 enterprise account:
 // the state of every saved number at a glance (a picture and a tooltip on
-// the list's first column), refreshing them all on a worker thread within
-// the service's limits, asking for a phone tail where a courier wants one,
+// the list's first column), refreshing them all in tasks, one ask at a time
+// within the service's limits, asking for a phone tail where a courier wants one,
 // the stored history shown again without asking, and the state file beside
 // the store. Without an account it does nothing at all: the list looks and
 // behaves as it always did.
@@ -10,9 +10,10 @@
 #include "saved/follow/follow_book.h"
 #include "base/notices.h"
 #include "saved/follow/refresh_plan.h"
-#include "saved/follow/refresh_worker.h"
+#include "kuaidi100/poll_exchange.h"
 #include "base/result_pane.h"
 #include "config/settings.h"
+#include "tasks/task.h"
 
 #include <QDialog>
 #include <QObject>
@@ -95,6 +96,7 @@ signals:
 private:
     void decorate(int row, const TrackingRecord& record, QTableWidgetItem* first);
     void reload_if_changed();
+    void ask_next();
     void answer_came(unsigned run, size_t index, const PollAnswer& answer);
     void refresh_ended(unsigned run, bool stopped);
     void write_soon();
@@ -114,7 +116,11 @@ private:
     bool state_usable_ = false; // false: the file could not be read; never written over
     FollowBook book_;
 
-    RefreshWorker worker_;
+    // The ask under way, and the pause before the next one, which keeps
+    // the service from taking the refresh for a flood.
+    Task ask_task_;
+    QTimer pause_;
+    size_t next_ask_ = 0;
     std::unique_ptr<StateSaver> saver_;
     QTimer write_timer_;
     QTimer automatic_;

@@ -123,6 +123,8 @@ private:
     BrowserEvents events_;
     LocalPageSchemeHandler* scheme_handler_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    // A print job is under way: the printer is the job's until it ends.
+    bool printing_ = false;
     // A renderer that died is replaced by one reload; a second death before
     // a page has loaded again leaves the pane as it is.
     bool reloaded_after_crash_ = false;
@@ -224,6 +226,9 @@ void WebEngineBrowser::print_to_pdf(const QString& path, std::function<void(bool
 }
 
 void WebEngineBrowser::print_with_dialog() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
@@ -231,13 +236,19 @@ void WebEngineBrowser::print_with_dialog() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    QEventLoop wait;
-    connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+    // The job goes on while the window works; the printer stays its own
+    // until it has finished.
+    printing_ = true;
+    connect(
+        view_, &QWebEngineView::printFinished, this, [this] { printing_ = false; },
+        Qt::SingleShotConnection);
     view_->print(printer_.get());
-    wait.exec();
 }
 
 void WebEngineBrowser::print_preview() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
@@ -259,6 +270,8 @@ void WebEngineBrowser::print_preview() {
                     busy = true;
                     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 }
+                // The preview wants its pages painted before the handler
+                // returns, so it waits inside the modal preview window.
                 QEventLoop wait;
                 connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
                 view_->print(printer);
@@ -270,6 +283,9 @@ void WebEngineBrowser::print_preview() {
 }
 
 void WebEngineBrowser::page_setup() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }

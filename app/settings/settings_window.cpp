@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -200,10 +199,8 @@ bool SettingsWindow::event(QEvent* event) {
 }
 
 SettingsWindow::~SettingsWindow() {
-    if (check_thread_ != nullptr) {
-        check_cancel_->store(true);
-        check_thread_->wait();
-    }
+    // The check's answer has nowhere to go any more.
+    check_.stop();
 }
 
 void SettingsWindow::fill(const SettingsChoices& choices) {
@@ -261,7 +258,7 @@ void SettingsWindow::show_key_place() {
 }
 
 void SettingsWindow::check_account() {
-    if (check_thread_ != nullptr) {
+    if (checking_) {
         return;
     }
     const PollService service{check_url_,
@@ -269,26 +266,25 @@ void SettingsWindow::check_account() {
                                           controls_.key->text().trimmed().toStdString()}};
     controls_.check->setEnabled(false);
     controls_.check_result->setText(QString::fromUtf8("正在验证……"));
-    check_cancel_ = std::make_shared<std::atomic<bool>>(false);
-    auto verdict = std::make_shared<AccountCheck>();
+    checking_ = true;
     // The exchange may take up to its time limits: the window goes on
     // taking input meanwhile.
-    check_thread_ = QThread::create([service, verdict, cancel = check_cancel_] {
-        RequestControl control;
-        control.cancel = cancel.get();
-        *verdict = check_poll_account(service, control);
-    });
-    connect(check_thread_, &QThread::finished, this, [this, verdict] {
-        check_thread_->deleteLater();
-        check_thread_ = nullptr;
-        controls_.check->setEnabled(true);
-        if (verdict->verdict != AccountVerdict::fine) {
-            log_failure(lcNet(), "checking the kuaidi100 account",
-                        Failure{FailureKind::exchange, verdict->detail, 0});
-        }
-        controls_.check_result->setText(to_qstring(account_verdict_words(verdict->verdict)));
-    });
-    check_thread_->start();
+    check_ = run_task(
+        this,
+        [service](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            return check_poll_account(service, control);
+        },
+        [this](const AccountCheck& verdict) {
+            checking_ = false;
+            controls_.check->setEnabled(true);
+            if (verdict.verdict != AccountVerdict::fine) {
+                log_failure(lcNet(), "checking the kuaidi100 account",
+                            Failure{FailureKind::exchange, verdict.detail, 0});
+            }
+            controls_.check_result->setText(to_qstring(account_verdict_words(verdict.verdict)));
+        });
 }
 
 SettingsChoices SettingsWindow::choices() const {

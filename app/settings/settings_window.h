@@ -6,6 +6,7 @@
 
 #include "base/form.h"
 #include "app/settings/settings_choices.h"
+#include "tasks/task.h"
 
 #include <QDialog>
 
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QThread;
 
 namespace kesvane {
 
@@ -77,8 +77,8 @@ private:
     Controls controls_{};
     QButtonGroup* roads_ = nullptr;
     std::string check_url_; // kuaidi100_poll_url in force
-    QThread* check_thread_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> check_cancel_;
+    Task check_;
+    bool checking_ = false;
     bool saving_ = false;
     bool store_asked_ = false;
 };

@@ -217,7 +217,8 @@ TEST_F(PollRoadTest, WithoutACompleteAccountTheApiRoadIsUnchanged) {
                           {"empty values", "", ""}};
     const std::string target = "/api?id=" + config().kuaidi100_api_key +
                                "&com=zhongtong&nu=1234567890&show=2&muti=1&order=desc";
-    const std::string expected = utf8_to_local(web_request(sites.base_url() + target)) + footer();
+    const std::string expected =
+        utf8_to_local(body_of(web_request(sites.base_url() + target))) + footer();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set_account(c.customer, c.key);

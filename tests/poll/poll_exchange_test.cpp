@@ -15,6 +15,13 @@
 namespace kesvane {
 namespace {
 
+// The road's page for a signed query, as the road makes it.
+std::string poll_page(const std::string& code, const std::string& number,
+                      const RequestControl& control = {}) {
+    return poll_query_page(code, number,
+                           poll_query(poll_service(read_settings()), code, number, control));
+}
+
 using namespace std::chrono_literals;
 
 class PollExchangeTest : public ::testing::Test {
@@ -37,7 +44,7 @@ protected:
 };
 
 TEST_F(PollExchangeTest, SignedPostAndHistory) {
-    const std::string body = poll_query(poll_service(read_settings()), "zhongtong", "1234567890");
+    const std::string body = poll_page("zhongtong", "1234567890");
     const auto request = sites.wait_for_request("/poll/query.do", 2s);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
@@ -84,7 +91,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const std::string body = poll_query(poll_service(read_settings()), c.code, c.number);
+        const std::string body = poll_page(c.code, c.number);
         EXPECT_NE(body.find(c.expected), std::string::npos) << body;
         EXPECT_EQ(body.find("<script"), std::string::npos);
     }
@@ -93,9 +100,9 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
     ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
     reload_config();
-    EXPECT_NE(poll_query(poll_service(read_settings()), "zhongtong", "1234567890")
-                  .find("<p>查询失败：验证签名失败（返回码 503）</p>"),
-              std::string::npos);
+    EXPECT_NE(
+        poll_page("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
+        std::string::npos);
 }
 
 TEST_F(PollExchangeTest, UnreachableHost) {
@@ -105,9 +112,8 @@ TEST_F(PollExchangeTest, UnreachableHost) {
     probe.stop();
     ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
     reload_config();
-    EXPECT_EQ(poll_query(poll_service(read_settings()), "yuantong", "1"),
-              "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
-              "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
+    EXPECT_EQ(poll_page("yuantong", "1"), "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
+                                          "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
 }
 
 TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
@@ -120,8 +126,7 @@ TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::string body =
-        poll_query(poll_service(read_settings()), "zhongtong", "SLOW20", control);
+    const std::string body = poll_page("zhongtong", "SLOW20", control);
     const auto took = std::chrono::steady_clock::now() - start;
     stopper.join();
     EXPECT_EQ(body, "");
