@@ -28,6 +28,7 @@ fi
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 
+SECONDS=0
 BUILD_DIR="${KESVANE_WINDOWS_BUILD_DIR:-build-windows}"
 LAUNCHER=()
 if command -v ccache >/dev/null; then
@@ -37,6 +38,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKESVANE_CORES_ONLY=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" "${LAUNCHER[@]}"
 cmake --build "$BUILD_DIR" -j"$(nproc)"
+BUILT=$SECONDS
 
 export WINEPREFIX
 WINEPREFIX="$(cd "$BUILD_DIR" && pwd)/wine-prefix"
@@ -48,6 +50,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINE" wineboot --init
     "$WINE" winecfg -v win10
 fi
+echo "Windows stage: cross build ${BUILT} s, wine prefix $((SECONDS - BUILT)) s"
 
 cd "$BUILD_DIR"
 ctest --output-on-failure --timeout 300 -j2
