@@ -7,11 +7,12 @@
 // behaves as it always did.
 #pragma once
 
-#include "saved/follow/follow_book.h"
 #include "base/notices.h"
+#include "base/result_pane.h"
+#include "saved/follow/follow_book.h"
 #include "saved/follow/refresh_plan.h"
 #include "saved/follow/refresh_worker.h"
-#include "base/result_pane.h"
+#include "saved/saved_rows_model.h"
 
 #include <QDialog>
 #include <QObject>
@@ -25,8 +26,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
-class QTableWidgetItem;
+class QWidget;
 
 namespace kesvane {
 
@@ -36,7 +36,9 @@ class ParcelFollower : public QObject {
     Q_OBJECT
 
 public:
-    ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
+    // Shows the states on `list`'s rows; the phone-tail window opens over
+    // `window`.
+    ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane& pane, Notices& notices,
                    QObject* parent = nullptr);
     ~ParcelFollower() override;
 
@@ -83,7 +85,7 @@ signals:
     void noticeDeserved(const QString& parcel, const QString& summary, const QString& body);
 
 private:
-    void decorate(int row, const TrackingRecord& record, QTableWidgetItem* first);
+    RowLook look(const TrackingRecord& record) const;
     void reload_if_changed();
     void answer_came(unsigned run, size_t index, const PollAnswer& answer);
     void refresh_ended(unsigned run, bool stopped);
@@ -91,7 +93,8 @@ private:
     void write_now();
     void ask_next_phone();
 
-    QTableWidget* list_;
+    SavedRowsModel* list_;
+    QWidget* window_;
     ResultPane& pane_;
     Notices& notices_;
     bool available_;

@@ -1,6 +1,7 @@
 #include "saved/store/store_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -59,11 +60,13 @@ struct TempFile {
 };
 
 TempFile create_temp(const TargetParts& parts) {
-    static unsigned sequence = 0;
+    // Rewrites of the store and of the state file beside it run on
+    // different threads.
+    static std::atomic<unsigned> sequence{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempFile temp;
         temp.path = parts.folder + "/" + temp_prefix(parts) + std::to_string(getpid()) + "-" +
-                    std::to_string(++sequence);
+                    std::to_string(sequence.fetch_add(1) + 1);
         temp.fd = open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (temp.fd >= 0 || errno != EEXIST) {
             return temp;

@@ -1,8 +1,8 @@
 // Deleting one saved number and clearing them all.
 #include "tests/saved/saved_fixture.h"
 
-#include "saved/store/record_store.h"
 #include "saved/saved_numbers.h"
+#include "saved/store/record_store.h"
 
 #include "text/gbk_codec.h"
 
@@ -71,7 +71,7 @@ TEST_F(DeleteClearTest, ClearingRemovesEveryRecordAndReportsSuccessEvenWhenEmpty
         EXPECT_EQ(messages->messages[1].title, "删除成功");
         EXPECT_EQ(messages->messages[1].flags, 64);
         EXPECT_TRUE(stored().empty());
-        EXPECT_EQ(list()->rowCount(), 0);
+        EXPECT_EQ(row_count(), 0);
     }
 }
 
@@ -84,14 +84,14 @@ TEST_F(DeleteClearTest, AStoreThatCannotBeOpenedGivesTheFailureMessages) {
     EXPECT_EQ(messages->messages[1].text, "删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
     EXPECT_EQ(messages->messages[1].flags, 64);
-    EXPECT_EQ(list()->rowCount(), 2); // not rebuilt
+    EXPECT_EQ(row_count(), 2); // not rebuilt
 
     messages->messages.clear();
     window->saved_numbers().clear_all();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "全部删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
-    EXPECT_EQ(list()->rowCount(), 0); // rebuilt from nothing
+    EXPECT_EQ(row_count(), 0); // rebuilt from nothing
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
 }
 

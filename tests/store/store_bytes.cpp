@@ -5,14 +5,13 @@
 namespace store_test {
 
 void StoreTest::SetUp() {
-    kesvane::close_store();
     std::string name = (std::filesystem::temp_directory_path() / "store_test.XXXXXX").string();
     ASSERT_NE(mkdtemp(name.data()), nullptr);
     folder_ = name;
 }
 
 void StoreTest::TearDown() {
-    kesvane::close_store();
+    store.close();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
