@@ -147,6 +147,10 @@ ParcelFollower::ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane
 }
 
 ParcelFollower::~ParcelFollower() {
+    // The rows may be shown after this object is gone.
+    if (list_) {
+        list_->set_look({});
+    }
     worker_.join();
     if (write_timer_.isActive()) {
         write_now();

@@ -93,7 +93,7 @@ private:
     void write_now();
     void ask_next_phone();
 
-    SavedRowsModel* list_;
+    QPointer<SavedRowsModel> list_;
     QWidget* window_;
     ResultPane& pane_;
     Notices& notices_;

@@ -33,7 +33,9 @@ QStringList column_titles(const QTableView* list) {
 
 SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObject* parent)
     : QObject(parent), controls_(controls), notices_(notices),
-      rows_(new SavedRowsModel(column_titles(controls.list), this)) {
+      // The view may outlive this object as it closes: the model lives as
+      // long as the view.
+      rows_(new SavedRowsModel(column_titles(controls.list), controls.list)) {
     QTableView* list = controls_.list;
     // A new model resets the header's sections to their default widths.
     std::vector<int> widths;
@@ -95,9 +97,18 @@ bool SavedNumbers::catch_up_with_file() {
     if (store_watcher_->file_as_remembered()) {
         return false;
     }
-    qCInfo(lcStore, "another writer changed the store; the list shows it before writing");
+    store_watcher_->remember();
+    Outcome<std::vector<TrackingRecord>> records = read_store_file(store_path());
+    if (!records) {
+        // The rows stay; the write that follows finds the store as broken.
+        log_store_failure("reading the store before writing", records.failure());
+        return true;
+    }
+    qCInfo(lcStore,
+           "another writer changed the store: the list takes its %zu records before writing",
+           records.value().size());
     const ListPlace kept = place();
-    reload();
+    rows_->show_records(std::move(records).value());
     restore_place(kept);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "saved/store/store_location.h"
 
 #include <QLocale>
+#include <QTableView>
 
 namespace kesvane {
 
@@ -21,6 +22,9 @@ void SavedNumbers::sort_by_column(int column) {
     const HeaderClick click = click_header(sort_, column, rows_->count());
     if (click.sort) {
         rows_->reorder(collated_order(rows_->column_texts(column), click.ascending, QLocale()));
+        // Laid out at once, not when next painted: a scroll right after the
+        // sort must reach the rows' new range.
+        controls_.list->doItemsLayout();
         if (click.remove_picture_from >= 0) {
             rows_->set_header_picture(click.remove_picture_from, QIcon());
         }

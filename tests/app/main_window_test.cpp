@@ -8,6 +8,7 @@
 #include "couriers/catalogue.h"
 #include "couriers/report_page.h"
 #include "saved/header_pictures.h"
+#include "saved/saved_numbers.h"
 
 #include <QAction>
 #include <QApplication>

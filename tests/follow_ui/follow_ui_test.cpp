@@ -225,8 +225,9 @@ TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
     for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果"}) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
     }
-    EXPECT_TRUE(picture(0).isNull());
-    EXPECT_TRUE(cell(0).data(Qt::ToolTipRole).toString().isEmpty());
+    const QModelIndex first = list()->model()->index(0, 0);
+    EXPECT_TRUE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(first.data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 } // namespace

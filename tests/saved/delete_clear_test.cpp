@@ -91,7 +91,7 @@ TEST_F(DeleteClearTest, AStoreThatCannotBeOpenedGivesTheFailureMessages) {
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "全部删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
-    EXPECT_EQ(row_count(), 0); // rebuilt from nothing
+    EXPECT_EQ(row_count(), 2) << "a reload that fails keeps the rows on screen";
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
 }
 
@@ -102,8 +102,11 @@ TEST_F(DeleteClearTest, ARowTheStoreNoLongerHoldsIsNotDeletedInItsPlace) {
     write_store(run_dir->store_file(), {{"1", "中通", ""}, {"3", "中通", ""}});
     window->saved_numbers().delete_selected();
     ASSERT_EQ(messages->messages.size(), 2u);
-    EXPECT_EQ(messages->messages[1].text, "删除失败！");
+    EXPECT_EQ(messages->messages[1].text,
+              "该单号已被其他程序修改或删除，没有删除。列表已显示单号文件现在的内容。");
+    EXPECT_EQ(messages->messages[1].title, "删除失败");
     EXPECT_EQ(stored(), (std::vector<Saved>{{"1", "中通", ""}, {"3", "中通", ""}}));
+    EXPECT_EQ(shown(), stored());
 }
 
 } // namespace

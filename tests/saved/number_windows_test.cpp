@@ -209,7 +209,7 @@ TEST_F(NumberWindowTest, AddingToAStoreThatCannotBeOpenedFails) {
     EXPECT_EQ(messages->messages[0].title, "添加失败");
     EXPECT_EQ(messages->messages[0].flags, 64);
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
-    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(row_count(), 1) << "a reload that fails keeps the rows on screen";
 }
 
 TEST_F(NumberWindowTest, EditingWithoutASelectedRowOnlyTellsTheUser) {

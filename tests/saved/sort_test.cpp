@@ -195,7 +195,8 @@ TEST_F(SortTest, TheRewriteKeepsTheStoredBytesAndRecordsTheListDoesNotShow) {
         numbers.push_back(file.read_field(gbk("单号")));
     }
     file.close();
-    EXPECT_EQ(numbers, (std::vector<std::string>{cut, "9", "0-late"}));
+    // The record added since is sorted with the others, its bytes kept.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0-late", cut, "9"}));
 }
 
 TEST_F(SortTest, CellsOutOfViewCatchUpAndRowsComingIntoViewShowTheirTexts) {
@@ -228,8 +229,9 @@ TEST_F(SortTest, CellsOutOfViewCatchUpAndRowsComingIntoViewShowTheirTexts) {
         EXPECT_EQ(cell(row), number(row)) << row;
     }
 
-    EXPECT_FALSE(all_cells_right()); // the rest waits for idle time
-    ASSERT_TRUE(wait_until(all_cells_right));
+    // Rows out of view are converted when a view asks for them: none is
+    // ever stale, so there is no idle catching up left to wait for.
+    ASSERT_TRUE(all_cells_right());
     EXPECT_EQ(cell(299), "99");
 }
 

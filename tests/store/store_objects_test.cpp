@@ -1,7 +1,6 @@
 // Store objects side by side: each holds its own open store, a write
-// through one object's memory map is read at once through another's and
-// tells others by the file's times, and the outcomes of the operations on
-// an open store.
+// through one object's memory map tells others by the file's times and its
+// fingerprint, and the outcomes of the operations on an open store.
 #include "saved/store/record_store.h"
 #include "saved/store/store_fingerprint.h"
 #include "tests/store/store_bytes.h"
@@ -69,10 +68,7 @@ TEST_F(StoreObjects, EachObjectKeepsItsOwnStoreAndCurrentRecord) {
     EXPECT_EQ(third.count_records(), 2);
 }
 
-TEST_F(StoreObjects, AnInPlaceWriteIsReadThroughAnotherObjectAndTouchesTheFileTimes) {
-    RecordStore reader;
-    ASSERT_TRUE(reader.open(path()));
-    ASSERT_EQ(numbers_in(reader), (std::vector<std::string>{"A1", "B2"}));
+TEST_F(StoreObjects, AnInPlaceWriteTouchesTheFileTimesAndChangesItsFingerprint) {
     const Outcome<StoreFingerprint> before = fingerprint_file(path());
     ASSERT_TRUE(before);
     age(path());
@@ -84,8 +80,9 @@ TEST_F(StoreObjects, AnInPlaceWriteIsReadThroughAnotherObjectAndTouchesTheFileTi
     ASSERT_TRUE(writer.modify_record("A1-EDITED", "ZTO", "note"));
     writer.close();
 
-    EXPECT_EQ(numbers_in(reader), (std::vector<std::string>{"A1-EDITED", "B2"}))
-        << "both map the same file";
+    RecordStore fresh;
+    ASSERT_TRUE(fresh.open(path()));
+    EXPECT_EQ(numbers_in(fresh), (std::vector<std::string>{"A1-EDITED", "B2"}));
     const timespec touched = modified_at(path());
     EXPECT_GT(touched.tv_sec, aged.tv_sec) << "a write through the map moves the file's time on";
     const Outcome<StoreFingerprint> after = fingerprint_file(path());
