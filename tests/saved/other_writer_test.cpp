@@ -88,6 +88,10 @@ TEST_F(OtherWriterTest, AnInPlaceEditSurvivesEveryWriteOfTheList) {
                          button->click();
                      }
                  }
+                 // A failed save leaves the window open; the test goes on.
+                 if (edit->isVisible()) {
+                     edit->reject();
+                 }
              });
              window->saved_numbers().open_edit_window();
          },
@@ -133,6 +137,9 @@ TEST_F(OtherWriterTest, ARecordTheOtherWriterChangedIsNotDeletedOrEditedButTold)
             if (button->objectName() == QStringLiteral("编辑按钮")) {
                 button->click();
             }
+        }
+        if (edit->isVisible()) {
+            edit->reject();
         }
     });
     window->saved_numbers().open_edit_window();
