@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kesvane {
 
@@ -37,8 +37,7 @@ class PopupWithoutMouse : public QObject {
     Q_OBJECT
 
 public:
-    PopupWithoutMouse(QTableWidget* list, QMenu* popup)
-        : QObject(list), list_(list), popup_(popup) {}
+    PopupWithoutMouse(QTableView* list, QMenu* popup) : QObject(list), list_(list), popup_(popup) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -50,15 +49,15 @@ protected:
             return false;
         }
         QPoint at = list_->viewport()->rect().topLeft();
-        if (QTableWidgetItem* item = list_->currentItem()) {
-            at = list_->visualItemRect(item).center();
+        if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+            at = list_->visualRect(current).center();
         }
         popup_->popup(list_->viewport()->mapToGlobal(at));
         return true;
     }
 
 private:
-    QTableWidget* list_;
+    QTableView* list_;
     QMenu* popup_;
 };
 
@@ -90,7 +89,7 @@ void make_main_window_accessible(const MainControls& controls, QWidget* client,
         saved_list_popup->setWindowTitle(saved_list_popup->title());
     }
     if (saved_list_popup != nullptr) {
-        QTableWidget* list = controls.saved_list;
+        QTableView* list = controls.saved_list;
         auto* filter = new PopupWithoutMouse(list, saved_list_popup);
         list->installEventFilter(filter);
         list->viewport()->installEventFilter(filter);

@@ -10,25 +10,23 @@
 #include "base/resources_init.h"
 
 #include "app/settings/settings_holder.h"
-#include "look/about.h"
-#include "couriers/addresses.h"
-#include "query/courier_suggester.h"
-#include "saved/parcel_follower.h"
-#include "query/query_desk.h"
-#include "saved/store/record_store.h"
-#include "couriers/report_page.h"
-#include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
-#include "config/secret_key_store.h"
 #include "app/settings/settings_window.h"
+#include "config/secret_key_store.h"
+#include "couriers/addresses.h"
+#include "couriers/report_page.h"
+#include "look/about.h"
 #include "look/skins.h"
-#include "saved/store/store_startup.h"
+#include "query/courier_suggester.h"
+#include "query/query_desk.h"
 #include "query/update_check.h"
+#include "saved/parcel_follower.h"
+#include "saved/saved_numbers.h"
+#include "saved/store/store_startup.h"
 #include "tasks/task.h"
 
-#include "config/config.h"
 #include "base/home_page.h"
 #include "base/log_categories.h"
+#include "config/config.h"
 
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
@@ -46,7 +44,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace kesvane {
@@ -98,7 +96,8 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
             self->shut_down();
         }
     });
-    follower_ = std::make_unique<ParcelFollower>(controls_.saved_list, *pane_, notices_, settings);
+    follower_ = std::make_unique<ParcelFollower>(saved_numbers_->rows(), this, *pane_, notices_,
+                                                 settings);
     secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
@@ -274,8 +273,7 @@ void MainWindow::open_noticed_parcel(const QString& parcel) {
     if (row < 0) {
         return;
     }
-    controls_.saved_list->selectRow(row);
-    controls_.saved_list->scrollToItem(controls_.saved_list->item(row, 0));
+    saved_numbers_->show_row(row);
     follower_->show_history(row);
 }
 
@@ -338,7 +336,6 @@ void MainWindow::shut_down() {
     // fraction of a second.
     end_all_tasks();
     delete_report_page();
-    close_store();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

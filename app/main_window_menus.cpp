@@ -4,12 +4,11 @@
 
 #include "app/settings/settings_holder.h"
 #include "look/about.h"
-#include "saved/parcel_follower.h"
-#include "query/query_desk.h"
-#include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
 #include "look/skins.h"
+#include "query/query_desk.h"
 #include "query/update_check.h"
+#include "saved/parcel_follower.h"
+#include "saved/saved_numbers.h"
 
 #include "base/home_page.h"
 #include "base/program_values.h"
@@ -157,7 +156,7 @@ void MainWindow::run_menu(MenuHandler handler) {
         follower_->refresh_all();
         break;
     case MenuHandler::ShowLastResult: {
-        const int row = selected_saved_row(controls_.saved_list);
+        const int row = saved_numbers_->selected_row();
         if (row < 0) {
             notices_.tell(gbk("请先选择一个单号。"), gbk("查看上次结果"), Tone::information);
         } else {

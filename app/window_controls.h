@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace kesvane {
@@ -24,7 +24,7 @@ struct MainControls {
     QLineEdit* captcha;           // 验证码输入
     QLabel* captcha_picture;      // 验证码图片
     QPushButton* refresh_captcha; // 刷新验证码
-    QTableWidget* saved_list;     // 超级列表框1
+    QTableView* saved_list;       // 超级列表框1
     QGroupBox* result_frame;      // 分组框2
     QWidget* pane_place;          // 互联网浏览器1, until the pane takes its place
     // The labels and frames whose captions name the controls beside them.

@@ -16,8 +16,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyleOptionHeader>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kesvane {
 
@@ -99,15 +100,20 @@ QWidget* make_control(const ControlSpec& entry, QWidget* client) {
         return list;
     }
     case ControlKind::ListView: {
-        auto* table = new QTableWidget(0, static_cast<int>(entry.items.size()), client);
+        auto* table = new QTableView(client);
         table->setHorizontalHeader(new ListHeader(Qt::Horizontal, table));
-        QStringList titles;
-        for (const char* title : entry.items) {
-            titles << QString::fromUtf8(title);
+        // Until the window puts the model of its rows under the view, an
+        // empty one shows the column titles; it is the view's child, and the
+        // window's model takes the titles from it.
+        auto* columns = new QStandardItemModel(0, static_cast<int>(entry.items.size()), table);
+        for (int column = 0; column < columns->columnCount(); ++column) {
+            auto* title =
+                new QStandardItem(QString::fromUtf8(entry.items[static_cast<size_t>(column)]));
+            title->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            columns->setHorizontalHeaderItem(column, title);
         }
-        table->setHorizontalHeaderLabels(titles);
-        for (int column = 0; column < table->columnCount(); ++column) {
-            table->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table->setModel(columns);
+        for (int column = 0; column < columns->columnCount(); ++column) {
             if (column < static_cast<int>(entry.column_widths.size())) {
                 table->setColumnWidth(column, entry.column_widths[column]);
             }

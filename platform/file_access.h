@@ -39,6 +39,10 @@ long write_at(int fd, const char* data, size_t size, uint64_t at);
 // The file's data on the disk (not its times). False with errno set.
 bool flush_file(int fd);
 
+// Sets the file's modification time to now: writes through a mapping leave
+// it alone, and other programs watching the file go by it.
+bool touch_file(int fd);
+
 // Makes a rename or a new name in `folder` survive a crash. Windows has no
 // such call: there replace_file and rename_no_replace write through instead.
 void flush_folder(const std::string& folder);

@@ -81,6 +81,10 @@ bool flush_file(int fd) {
     return fdatasync(fd) == 0;
 }
 
+bool touch_file(int fd) {
+    return futimens(fd, nullptr) == 0;
+}
+
 void flush_folder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {

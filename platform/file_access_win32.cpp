@@ -128,6 +128,12 @@ bool flush_file(int fd) {
     return FlushFileBuffers(handle_of(fd)) || failed(GetLastError());
 }
 
+bool touch_file(int fd) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return SetFileTime(handle_of(fd), nullptr, nullptr, &now) || failed(GetLastError());
+}
+
 void flush_folder(const std::string&) {
     // Windows documents no flush of a folder: a new name is made lasting by
     // MOVEFILE_WRITE_THROUGH on the rename itself (see replace_file).

@@ -1,26 +1,14 @@
 // Deleting the selected saved number, and clearing the store.
 #include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
 
-#include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
 
 #include "text/gbk_codec.h"
 
 namespace kesvane {
 
-namespace {
-
-// Whether the current record holds what the list shows in `row`: a list
-// that no longer matches the store must not lead to deleting another record.
-bool current_record_shows(QTableWidget* list, int row) {
-    return read_record() == saved_row(list, row);
-}
-
-} // namespace
-
 void SavedNumbers::delete_selected() {
-    const int row = selected_saved_row(controls_.list);
+    int row = selected_row();
     if (row < 0) {
         // Nothing to ask about: say what is missing, as the edit window does.
         notices_.tell(gbk("请选择想要删除的单号"), gbk("提示"), Tone::exclamation);
@@ -29,18 +17,31 @@ void SavedNumbers::delete_selected() {
     if (!notices_.ask(gbk("您确认删除单号吗？"), gbk("删除提示"), Tone::exclamation)) {
         return;
     }
-    Done deleted = open_store(store_path());
+    const TrackingRecord chosen = rows_->record(row);
+    if (catch_up_with_file()) {
+        // The same number is deleted where the file holds it now.
+        row = row_showing(chosen, row);
+        if (row < 0) {
+            notices_.tell(
+                gbk("该单号已被其他程序修改或删除，没有删除。列表已显示单号文件现在的内容。"),
+                gbk("删除失败"), Tone::exclamation);
+            return;
+        }
+    }
+    Done deleted = store_.open(store_path());
     if (deleted) {
-        const bool found =
-            count_records() > row && go_to_record(row + 1) && current_record_shows(list(), row);
+        // A list that no longer matches the store must not lead to deleting
+        // another record.
+        const bool found = store_.count_records() > row && store_.go_to_record(row + 1) &&
+                           store_.read_record() == chosen;
         if (!found) {
             deleted = Failure{FailureKind::refused, "the row's record is not in the store", 0};
-        } else if (deleted = mark_deleted(); deleted) {
-            deleted = purge_marked();
+        } else if (deleted = store_.mark_deleted(); deleted) {
+            deleted = store_.purge_marked();
         }
     }
     // Closed on every path: the next operation opens the store again.
-    close_store();
+    store_.close();
     if (!deleted) {
         log_store_failure("deleting a number", deleted.failure());
         notices_.tell(gbk("删除失败！"), gbk("删除失败"), Tone::information);
@@ -54,11 +55,11 @@ void SavedNumbers::clear_all() {
     if (!notices_.ask(gbk("是否清空数据库？"), gbk("全部删除提示"), Tone::exclamation)) {
         return;
     }
-    Done cleared = open_store(store_path());
+    Done cleared = store_.open(store_path());
     if (cleared) {
-        cleared = clear_store();
+        cleared = store_.clear();
     }
-    close_store();
+    store_.close();
     if (cleared) {
         notices_.tell(gbk("已全部删除！"), gbk("删除成功"), Tone::information);
     } else {

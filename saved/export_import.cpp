@@ -2,9 +2,10 @@
 // "文件(&F)" menu.
 #include "saved/saved_numbers.h"
 
-#include "saved/transfer/number_csv.h"
 #include "saved/store/record_store.h"
+#include "saved/store/store_fingerprint.h"
 #include "saved/store/store_location.h"
+#include "saved/transfer/number_csv.h"
 
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
@@ -78,14 +79,14 @@ void SavedNumbers::import_numbers() {
 }
 
 bool SavedNumbers::export_to(const QString& path) {
-    if (const Done opened = open_store(store_path()); !opened) {
-        log_store_failure("exporting", opened.failure());
+    const Outcome<std::vector<TrackingRecord>> read = read_store_file(store_path());
+    if (!read) {
+        log_store_failure("exporting", read.failure());
         notices_.tell(gbk("导出失败：无法读取单号文件。"), transfer_title(false),
                       Tone::exclamation);
         return false;
     }
-    const std::vector<TrackingRecord> records = read_all_records();
-    close_store();
+    const std::vector<TrackingRecord>& records = read.value();
 
     const std::string bytes = export_csv(records);
     // Written beside and renamed over, so a failure leaves an older file whole.
@@ -125,15 +126,16 @@ bool SavedNumbers::import_from(const QString& path) {
         return false;
     }
 
-    if (const Done opened = open_store(store_path()); !opened) {
-        log_store_failure("importing", opened.failure());
+    Outcome<std::vector<TrackingRecord>> read = read_store_file(store_path());
+    if (!read) {
+        log_store_failure("importing", read.failure());
         tell_import_failed(gbk("无法读取单号文件"));
         return false;
     }
-    std::vector<TrackingRecord> records = read_all_records();
-    ImportPlan plan = plan_import(records, std::move(rows.rows));
+    const Outcome<StoreFingerprint> planned_on = fingerprint_file(store_path());
+    std::vector<TrackingRecord> records = std::move(read).value();
+    ImportPlan plan = plan_import(records, rows.rows);
     if (plan.added.empty()) {
-        close_store();
         notices_.tell(gbk("没有可以导入的新单号（跳过 ") + std::to_string(plan.skipped) +
                           gbk(" 个）。"),
                       transfer_title(true), Tone::information);
@@ -143,14 +145,31 @@ bool SavedNumbers::import_from(const QString& path) {
                                  gbk(" 个单号，跳过 ") + std::to_string(plan.skipped) +
                                  gbk(" 个。是否继续？");
     if (!notices_.ask(question, transfer_title(true), Tone::information)) {
-        close_store();
         return false;
     }
     // One rewrite of the whole store: the import lands whole or not at all.
-    records.insert(records.end(), std::make_move_iterator(plan.added.begin()),
-                   std::make_move_iterator(plan.added.end()));
-    const Done imported = rewrite_store(records);
-    close_store();
+    Done imported = store_.open(store_path());
+    if (imported) {
+        const Outcome<StoreFingerprint> now = fingerprint_file(store_path());
+        if (!planned_on || !now || !(now.value() == planned_on.value())) {
+            // Another writer changed the file while the question was open:
+            // the plan is made again on what it holds now, so that nothing
+            // of that writer's is written over.
+            Outcome<std::vector<TrackingRecord>> again = store_.read_all_records();
+            if (again) {
+                records = std::move(again).value();
+                plan = plan_import(records, std::move(rows.rows));
+            } else {
+                imported = again.failure();
+            }
+        }
+    }
+    if (imported) {
+        records.insert(records.end(), std::make_move_iterator(plan.added.begin()),
+                       std::make_move_iterator(plan.added.end()));
+        imported = store_.rewrite(records);
+    }
+    store_.close();
     reload();
     if (!imported) {
         log_store_failure("importing", imported.failure());

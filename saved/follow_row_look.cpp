@@ -1,14 +1,13 @@
 // Pictures and words of a followed row.
 #include "saved/follow_row_look.h"
 
-#include "text/gbk_codec.h"
 #include "saved/follow/history_page.h"
+#include "text/gbk_codec.h"
 #include "text/qt_text.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
-#include <QTableWidgetItem>
 
 namespace kesvane {
 
@@ -110,21 +109,13 @@ QString follow_tooltip(const FollowEntry* entry, SkipReason skip) {
     return text;
 }
 
-void decorate_follow_item(QTableWidgetItem* item, const FollowEntry* entry, SkipReason skip) {
-    if (item == nullptr) {
-        return;
-    }
+RowLook follow_row_look(const FollowEntry* entry, SkipReason skip) {
     if (entry == nullptr && skip == SkipReason::not_followed) {
-        item->setIcon(QIcon());
-        item->setToolTip(QString());
-        item->setData(Qt::AccessibleDescriptionRole, QVariant());
-        return;
+        return {};
     }
     const ParcelStage stage = entry != nullptr ? shown_stage(*entry) : ParcelStage::not_queried;
-    item->setIcon(stage_picture(stage));
-    item->setData(Qt::AccessibleDescriptionRole,
-                  QString::fromUtf8("状态：") + words(stage_words(stage)));
-    item->setToolTip(follow_tooltip(entry, skip));
+    return {stage_picture(stage), follow_tooltip(entry, skip),
+            QString::fromUtf8("状态：") + words(stage_words(stage))};
 }
 
 } // namespace kesvane

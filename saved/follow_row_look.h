@@ -6,11 +6,10 @@
 
 #include "saved/follow/ask_limits.h"
 #include "saved/follow/follow_book.h"
+#include "saved/saved_rows_model.h"
 
 #include <QIcon>
 #include <QString>
-
-class QTableWidgetItem;
 
 namespace kesvane {
 
@@ -21,8 +20,8 @@ QIcon stage_picture(ParcelStage stage);
 // pass the row by (none: it would ask). `entry` null: never asked.
 QString follow_tooltip(const FollowEntry* entry, SkipReason skip);
 
-// Puts picture, description and tooltip on the row's first item; a row that
-// is not followed (null `entry` and not_followed) is left bare.
-void decorate_follow_item(QTableWidgetItem* item, const FollowEntry* entry, SkipReason skip);
+// Picture, description and tooltip of a row's first cell; a row that is not
+// followed (null `entry` and not_followed) is left bare.
+RowLook follow_row_look(const FollowEntry* entry, SkipReason skip);
 
 } // namespace kesvane

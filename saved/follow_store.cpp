@@ -2,7 +2,6 @@
 // reload that keeps the user's place, or a notice that the store broke.
 #include "saved/saved_numbers.h"
 
-#include "saved/list_place.h"
 #include "saved/store/store_startup.h"
 #include "saved/store_watcher.h"
 
@@ -34,9 +33,9 @@ bool SavedNumbers::list_busy() const {
 }
 
 void SavedNumbers::store_changed_on_disk() {
-    const ListPlace place = list_place(controls_.list);
+    const ListPlace kept = place();
     reload();
-    restore_list_place(controls_.list, place);
+    restore_place(kept);
 }
 
 } // namespace kesvane

@@ -3,9 +3,11 @@
 // by another program does not throw the user out of place.
 #pragma once
 
-#include <string>
+#include "saved/store/record_store.h"
 
-class QTableWidget;
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace kesvane {
 
@@ -16,12 +18,20 @@ struct ListPlace {
     int first_shown_row = 0;     // the scroll position
 };
 
-ListPlace list_place(QTableWidget* list);
-
-// After the rows were replaced: the row with the selected number (of
-// several, the one nearest the old row) is selected again and stays where
-// it was in view; without that number nothing is selected and the list
-// keeps its scroll position, as far as the rows reach.
-void restore_list_place(QTableWidget* list, const ListPlace& place);
+// The row of `rows` that `matches`; of several, the one nearest `near_row`.
+// -1 when none does.
+template <class Match>
+int nearest_row(const std::vector<TrackingRecord>& rows, int near_row, Match matches) {
+    int found = -1;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        if (!matches(rows[static_cast<size_t>(row)])) {
+            continue;
+        }
+        if (found < 0 || std::abs(row - near_row) < std::abs(found - near_row)) {
+            found = row;
+        }
+    }
+    return found;
+}
 
 } // namespace kesvane

@@ -2,22 +2,22 @@
 // stored history and the state file.
 #include "saved/parcel_follower.h"
 
-#include "saved/follow/follow_couriers.h"
-#include "saved/follow_row_look.h"
-#include "saved/follow/history_page.h"
 #include "base/log_categories.h"
-#include "saved/follow/phone_tail.h"
-#include "saved/phone_tail_window.h"
-#include "kuaidi100/poll_request.h"
 #include "couriers/report_page.h"
-#include "saved/saved_rows.h"
+#include "kuaidi100/poll_request.h"
+#include "saved/follow/follow_couriers.h"
+#include "saved/follow/history_page.h"
+#include "saved/follow/phone_tail.h"
 #include "saved/follow/state_file.h"
+#include "saved/follow_row_look.h"
+#include "saved/phone_tail_window.h"
+#include "saved/saved_rows_model.h"
 
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
 
 #include <QPointer>
-#include <QTableWidget>
+#include <QWidget>
 
 #include <climits>
 #include <filesystem>
@@ -117,9 +117,9 @@ QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) 
            QString::fromUtf8(notice_words(stage));
 }
 
-ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
-                               const Settings& settings, QObject* parent)
-    : QObject(parent), list_(list), pane_(pane), notices_(notices),
+ParcelFollower::ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane& pane,
+                               Notices& notices, const Settings& settings, QObject* parent)
+    : QObject(parent), list_(&list), window_(window), pane_(pane), notices_(notices),
       available_(settings.account.set()), follow_(settings.follow), sites_(settings.text),
       service_(poll_service(settings)) {
     write_timer_.setSingleShot(true);
@@ -131,6 +131,10 @@ ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& no
 }
 
 ParcelFollower::~ParcelFollower() {
+    // The rows may be shown after this object is gone.
+    if (list_) {
+        list_->set_look({});
+    }
     pause_.stop();
     ask_task_.stop();
     ask_task_.wait();
@@ -167,12 +171,8 @@ void ParcelFollower::start_up() {
         saver_ = std::make_unique<StateSaver>(this, state_path_);
         saver_->set_written(modified_at(state_path_));
     }
-    set_saved_row_decorator(list_,
-                            [this](int row, const TrackingRecord& record, QTableWidgetItem* first) {
-                                decorate(row, record, first);
-                            });
     // The rows already shown get their pictures too.
-    redecorate_saved_rows(list_);
+    list_->set_look([this](int, const TrackingRecord& record) { return look(record); });
 }
 
 void ParcelFollower::apply_settings(const Settings& settings) {
@@ -185,8 +185,8 @@ void ParcelFollower::apply_settings(const Settings& settings) {
         stop();
         automatic_.stop();
         if (was_available) {
-            // The decorator stays and now clears what it drew.
-            redecorate_saved_rows(list_);
+            // The look stays and now clears what it drew.
+            list_->refresh_looks();
             emit availableChanged(false);
         }
         return;
@@ -195,7 +195,7 @@ void ParcelFollower::apply_settings(const Settings& settings) {
         emit availableChanged(true);
         if (window_up_) {
             start_up();
-            redecorate_saved_rows(list_);
+            list_->refresh_looks();
         }
     }
     follow_automatic_switch();
@@ -222,15 +222,14 @@ void ParcelFollower::follow_automatic_switch() {
     refresh_all();
 }
 
-void ParcelFollower::decorate(int, const TrackingRecord& record, QTableWidgetItem* first) {
+RowLook ParcelFollower::look(const TrackingRecord& record) const {
     const std::optional<FollowKey> key = available_ ? follow_key(record) : std::nullopt;
     if (!key) {
-        decorate_follow_item(first, nullptr, SkipReason::not_followed);
-        return;
+        return follow_row_look(nullptr, SkipReason::not_followed);
     }
     const auto found = book_.entries.find(*key);
     const FollowEntry* entry = found != book_.entries.end() ? &found->second : nullptr;
-    decorate_follow_item(first, entry, ask_verdict(entry, system_follow_time()));
+    return follow_row_look(entry, ask_verdict(entry, system_follow_time()));
 }
 
 void ParcelFollower::reload_if_changed() {
@@ -259,8 +258,8 @@ void ParcelFollower::refresh_all() {
     start_up();
     reload_if_changed();
     const FollowTime now = system_follow_time();
-    RefreshPlan plan = plan_refresh(saved_rows(list_), book_, now);
-    redecorate_saved_rows(list_);
+    RefreshPlan plan = plan_refresh(list_->records(), book_, now);
+    list_->refresh_looks();
     skipped_ = plan.counts;
     if (plan.asks.empty()) {
         emit progressText(
@@ -347,8 +346,8 @@ void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& a
     emit progressText(QString::fromUtf8("正在刷新 %1/%2…").arg(answered_).arg(asks_.size()));
     // Only the rows of this number change; their cells are renewed lazily.
     for (const int row : ask.rows) {
-        if (row < list_->rowCount() && follow_key(saved_row(list_, row)) == ask.key) {
-            decorate(row, saved_row(list_, row), list_->item(row, 0));
+        if (row < list_->count() && follow_key(list_->record(row)) == ask.key) {
+            list_->refresh_look(row);
         }
     }
     write_soon();
@@ -362,7 +361,7 @@ void ParcelFollower::refresh_ended(unsigned run, bool stopped) {
     const size_t asked = answered_;
     const size_t planned = asks_.size();
     asks_.clear();
-    redecorate_saved_rows(list_);
+    list_->refresh_looks();
     write_now();
     emit refreshingChanged(false);
     if (stopped) {
@@ -385,7 +384,7 @@ void ParcelFollower::write_now() {
     if (!saver_ || !state_usable_) {
         return;
     }
-    saver_->save(book_, saved_rows(list_), system_follow_time());
+    saver_->save(book_, list_->records(), system_follow_time());
 }
 
 void ParcelFollower::finish_writing() {
@@ -411,21 +410,21 @@ void ParcelFollower::ask_next_phone() {
     // The row's own texts, as the list shows them.
     std::string number = utf8_to_gbk(key.number);
     std::string company;
-    for (const TrackingRecord& record : saved_rows(list_)) {
+    for (const TrackingRecord& record : list_->records()) {
         if (follow_key(record) == key) {
             number = record.number;
             company = record.company;
             break;
         }
     }
-    auto* window = new PhoneTailWindow(number, company, list_->window());
+    auto* window = new PhoneTailWindow(number, company, window_);
     window->setAttribute(Qt::WA_DeleteOnClose);
     phone_window_ = window;
     connect(window, &QDialog::finished, this, [this, window, key](int result) {
         if (result == QDialog::Accepted) {
             const auto found = book_.entries.find(key);
             if (found != book_.entries.end() && set_phone_tail(found->second, window->tail())) {
-                redecorate_saved_rows(list_);
+                list_->refresh_looks();
                 write_now();
             }
         }
@@ -436,11 +435,11 @@ void ParcelFollower::ask_next_phone() {
 }
 
 bool ParcelFollower::show_history(int row) {
-    if (!available_ || row < 0 || row >= list_->rowCount()) {
+    if (!available_ || row < 0 || row >= list_->count()) {
         return false;
     }
     start_up();
-    const TrackingRecord record = saved_row(list_, row);
+    const TrackingRecord record = list_->record(row);
     const std::optional<FollowKey> key = follow_key(record);
     const auto found = key ? book_.entries.find(*key) : book_.entries.end();
     const std::string page =
@@ -462,7 +461,7 @@ bool ParcelFollower::show_history(int row) {
 }
 
 int ParcelFollower::row_of_notice(const QString& parcel) const {
-    const std::vector<TrackingRecord> rows = saved_rows(list_);
+    const std::vector<TrackingRecord> rows = list_->records();
     for (size_t row = 0; row < rows.size(); ++row) {
         const std::optional<FollowKey> key = follow_key(rows[row]);
         if (key && parcel_name(*key) == parcel) {

@@ -7,12 +7,13 @@
 // behaves as it always did.
 #pragma once
 
-#include "saved/follow/follow_book.h"
 #include "base/notices.h"
-#include "saved/follow/refresh_plan.h"
-#include "kuaidi100/poll_exchange.h"
 #include "base/result_pane.h"
+#include "saved/follow/follow_book.h"
+#include "saved/follow/refresh_plan.h"
 #include "config/settings.h"
+#include "kuaidi100/poll_exchange.h"
+#include "saved/saved_rows_model.h"
 #include "tasks/task.h"
 
 #include <QDialog>
@@ -27,8 +28,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
-class QTableWidgetItem;
+class QWidget;
 
 namespace kesvane {
 
@@ -38,8 +38,11 @@ class ParcelFollower : public QObject {
     Q_OBJECT
 
 public:
-    // `settings` are the values in force; apply_settings brings later ones.
-    ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices, const Settings& settings,
+    // Shows the states on `list`'s rows; the phone-tail window opens over
+    // `window`. `settings` are the values in force; apply_settings brings
+    // later ones.
+    ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane& pane, Notices& notices,
+                   const Settings& settings,
                    QObject* parent = nullptr);
     ~ParcelFollower() override;
 
@@ -94,7 +97,7 @@ signals:
     void noticeDeserved(const QString& parcel, const QString& summary, const QString& body);
 
 private:
-    void decorate(int row, const TrackingRecord& record, QTableWidgetItem* first);
+    RowLook look(const TrackingRecord& record) const;
     void reload_if_changed();
     void ask_next();
     void answer_came(unsigned run, size_t index, const PollAnswer& answer);
@@ -104,7 +107,8 @@ private:
     void ask_next_phone();
     void follow_automatic_switch();
 
-    QTableWidget* list_;
+    QPointer<SavedRowsModel> list_;
+    QWidget* window_;
     ResultPane& pane_;
     Notices& notices_;
     bool available_;

@@ -2,15 +2,13 @@
 // and the store rewritten in the new order at the drop.
 #include "saved/saved_numbers.h"
 
-#include "saved/core/row_order.h"
-#include "saved/saved_rows.h"
-
-#include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
 
-#include <QTableWidget>
+#include "text/gbk_codec.h"
 
-#include <numeric>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace kesvane {
 
@@ -26,14 +24,14 @@ void SavedNumbers::track_row_drag(const QPoint& at) {
     if (drag_.drag_target == 0) {
         return;
     }
-    QTableWidget* list = controls_.list;
+    QTableView* list = controls_.list;
     const QModelIndex hit = list->indexAt(at);
     PointerSample sample;
     sample.left_button_down = left_button_down_now();
     sample.in_list = list->viewport()->rect().contains(at);
-    sample.selected_row = selected_saved_row(list);
+    sample.selected_row = selected_row();
     sample.hit_row = hit.isValid() ? hit.row() : -1;
-    sample.row_count = list->rowCount();
+    sample.row_count = rows_->count();
     const TrackStep step = track_drag(drag_, sample);
     if (!step.act) {
         return;
@@ -51,8 +49,7 @@ void SavedNumbers::track_row_drag(const QPoint& at) {
         list->clearSelection();
     }
     if (step.scroll_to_row >= 0) {
-        list->scrollTo(list->model()->index(step.scroll_to_row, 0),
-                       QAbstractItemView::EnsureVisible);
+        list->scrollTo(rows_->index(step.scroll_to_row, 0), QAbstractItemView::EnsureVisible);
     }
 }
 
@@ -61,22 +58,33 @@ void SavedNumbers::drop_dragged_row() {
     if (!step.move) {
         return;
     }
-    QTableWidget* list = controls_.list;
-    list->viewport()->unsetCursor();
-    std::vector<int> order(static_cast<size_t>(list->rowCount()));
-    std::iota(order.begin(), order.end(), 0);
-    move_element(order, step.from, step.to);
-    reorder_saved_rows(list, order);
+    controls_.list->viewport()->unsetCursor();
+    int from = step.from;
+    int to = step.to;
+    const TrackingRecord dragged = rows_->record(from);
+    if (catch_up_with_file()) {
+        // Another writer changed the file during the drag: the dragged
+        // record moves among what the file holds now, unless it is gone.
+        from = row_showing(dragged, from);
+        if (from < 0) {
+            notices_.tell(
+                gbk("拖动的单号已被其他程序修改或删除，没有移动。列表已显示单号文件现在的内容。"),
+                gbk("提示"), Tone::exclamation);
+            return;
+        }
+        to = std::min(to, rows_->count() - 1);
+    }
+    rows_->move_row(from, to);
 
     // A failed rewrite leaves the store as it was; the reload shows that.
-    Done written = open_store(store_path());
+    Done written = store_.open(store_path());
     if (written) {
-        written = rewrite_store_from_list(list);
+        written = rewrite_from_list();
     }
     if (!written) {
         log_store_failure("writing the dragged rows", written.failure());
     }
-    close_store();
+    store_.close();
     reload();
 }
 

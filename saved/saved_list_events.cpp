@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kesvane {
 
-SavedListEvents::SavedListEvents(QTableWidget* list, SavedNumbers& saved)
+SavedListEvents::SavedListEvents(QTableView* list, SavedNumbers& saved)
     : QObject(list), list_(list), viewport_(list->viewport()), saved_(saved) {
     list->installEventFilter(this);
     viewport_->installEventFilter(this);

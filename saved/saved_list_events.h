@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-class QTableWidget;
+class QTableView;
 class QWidget;
 
 namespace kesvane {
@@ -17,7 +17,7 @@ class SavedListEvents : public QObject {
 
 public:
     // Installs itself on the list and its rows' area; owned by the list.
-    SavedListEvents(QTableWidget* list, SavedNumbers& saved);
+    SavedListEvents(QTableView* list, SavedNumbers& saved);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -26,7 +26,7 @@ private:
     // pointer, before the handler runs.
     void pass_on(QEvent* event);
 
-    QTableWidget* list_;
+    QTableView* list_;
     // Kept, not asked of the list: events reach the filter while the list
     // is being destroyed, when it can no longer be asked.
     QWidget* viewport_;

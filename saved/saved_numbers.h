@@ -2,13 +2,20 @@
 // its popup, the add and edit windows, delete and clear, sorting by a
 // column, dragging a row to another place, export and import, and the
 // automatic save of queried numbers. Row r of the list shows record r + 1
-// of the store.
+// of the store. Before anything the list does is written, the file is
+// checked against the bytes the list last showed: when another writer
+// changed it, the list shows the file first and the action applies to what
+// the file holds now, or is refused with a word to the user; what another
+// writer put there is never written over.
 #pragma once
 
-#include "saved/core/drag_state.h"
 #include "base/notices.h"
-#include "text/outcome.h"
+#include "saved/core/drag_state.h"
 #include "saved/core/sort_state.h"
+#include "saved/list_place.h"
+#include "saved/saved_rows_model.h"
+#include "saved/store/record_store.h"
+#include "text/outcome.h"
 
 #include <QDate>
 #include <QDialog>
@@ -16,12 +23,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QAction;
 class QMenu;
 class QPoint;
-class QTableWidget;
+class QTableView;
 
 namespace kesvane {
 
@@ -29,7 +37,8 @@ class StoreWatcher;
 
 // What the saved numbers work on; never null.
 struct SavedControls {
-    QTableWidget* list;
+    // The view of the rows; the model under it is made here.
+    QTableView* list;
     // The "保存列表" popup, opened by a right click in the list.
     QMenu* popup;
     // The checkable item "自动保存单号".
@@ -40,13 +49,20 @@ class SavedNumbers : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the list's mouse and key events.
+    // Puts the rows' model under the list, keeping its column titles and
+    // widths, and takes the list's mouse and key events.
     SavedNumbers(const SavedControls& controls, Notices& notices, QObject* parent = nullptr);
 
-    QTableWidget* list() const { return controls_.list; }
+    QTableView* list() const { return controls_.list; }
+    SavedRowsModel& rows() const { return *rows_; }
+    // The selected row, -1 when none is.
+    int selected_row() const;
+    // Selects `row` and scrolls it into view.
+    void show_row(int row);
 
-    // Fills the list from the store.
-    void reload();
+    // Fills the list from the store. When the store cannot be read, the rows
+    // stay as they are and false comes back.
+    bool reload();
 
     // From now on the list follows its file (store_watcher.h): a change
     // another program makes to the store is shown within a moment, keeping
@@ -98,6 +114,23 @@ signals:
 
 private:
     void run_number_window(QDialog* window);
+    // Writes `edited` over the record the edit window showed (`shown`, read
+    // as record `record_number`), wherever the file holds it now.
+    Done save_edit(const std::optional<TrackingRecord>& shown, int record_number,
+                   const TrackingRecord& edited);
+    // Before writing what the list shows: when the file no longer holds
+    // what the list last showed, the list shows the file now, keeping the
+    // user's place, and true comes back.
+    bool catch_up_with_file();
+    // The row showing `record`, of several the one nearest `near_row`; -1
+    // when none does.
+    int row_showing(const TrackingRecord& record, int near_row) const;
+    // Writes the rows in list order with one whole-store rewrite; records
+    // beyond the rows (added by another writer meanwhile) are kept after
+    // them.
+    Done rewrite_from_list();
+    ListPlace place() const;
+    void restore_place(const ListPlace& place);
     // A store step failed: the cause goes to the log, the words to the user
     // are the caller's.
     void log_store_failure(const char* what, const Failure& failure) const;
@@ -110,6 +143,8 @@ private:
 
     SavedControls controls_;
     Notices& notices_;
+    SavedRowsModel* rows_;
+    RecordStore store_;
     SortState sort_;
     DragState drag_;
     QPointer<QDialog> shown_window_;

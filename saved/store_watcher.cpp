@@ -45,6 +45,10 @@ void StoreWatcher::remember() {
     }
 }
 
+bool StoreWatcher::file_as_remembered() const {
+    return fingerprint_now(store_path()) == known_;
+}
+
 void StoreWatcher::start() {
     const std::string path = store_path();
     if (started() || path.empty()) {
@@ -97,12 +101,9 @@ void StoreWatcher::check() {
         known_ = now;
         return;
     }
-    // The program leaves no store open between its steps, except the edit
-    // window's, which keeps the list busy; an open store would stand for the
-    // file it opened, not the one there now.
-    close_store();
-    const Done opened = open_store(path);
-    close_store();
+    RecordStore store;
+    const Done opened = store.open(path);
+    store.close();
     if (!opened) {
         if (unsound_ != now) {
             // Perhaps a writer is still at work: look once more before

@@ -8,8 +8,8 @@
 // they never count as a change.
 #pragma once
 
-#include "text/outcome.h"
 #include "saved/store/store_fingerprint.h"
+#include "text/outcome.h"
 
 #include <QObject>
 #include <QTimer>
@@ -34,6 +34,9 @@ public:
     // right before reading the store for the list, and after a write of the
     // program's own that no such read follows.
     void remember();
+    // Whether the store holds the bytes last remembered (no file both
+    // times counts as the same). Reads the whole file; reports nothing.
+    bool file_as_remembered() const;
 
     // Starts watching the store and its folder, and checks once at once so
     // that a change since the last remember() is not missed. Nothing

@@ -7,13 +7,13 @@
 //   and with 10,000 saved numbers.
 //
 //   bench_startup [rounds]      runs them all, alternating, and prints the tables
-#include "bench/app/child_runs.h"
-#include "text/gbk_codec.h"
 #include "app/main_window.h"
-#include "saved/store/record_store.h"
-#include "tools/standin/standin_sites.h"
-#include "saved/store/store_location.h"
 #include "app/web_engine_pane.h"
+#include "bench/app/child_runs.h"
+#include "saved/store/record_store.h"
+#include "saved/store/store_location.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QApplication>
 
@@ -99,11 +99,12 @@ int main(int argc, char** argv) {
         }
         const std::string store = full_dir + "/Danhao.edb";
         create_store_if_missing(store);
-        open_store(store);
-        if (!rewrite_store(records)) {
+        RecordStore file;
+        file.open(store);
+        if (!file.rewrite(records)) {
             std::abort();
         }
-        close_store();
+        file.close();
     }
     std::vector<double> list_times[2];
     const std::string list_dirs[2] = {empty_dir, full_dir};

@@ -3,15 +3,15 @@
 // gap between its ticks from the start of the refresh until it is over and
 // its state file written; the resident memory is read before and after.
 // Targets: longest stall under 50 ms, growth under 10 MB.
-#include "config/config.h"
 #include "app/main_window.h"
-#include "saved/parcel_follower.h"
-#include "tools/standin/poll_api.h"
-#include "saved/store/record_store.h"
 #include "base/result_pane.h"
+#include "config/config.h"
+#include "saved/parcel_follower.h"
 #include "saved/saved_numbers.h"
-#include "tools/standin/standin_sites.h"
+#include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,11 +73,12 @@ int main(int argc, char** argv) {
         records.push_back({"STEP" + std::to_string(100000 + i), "\xD6\xD0\xCD\xA8", "bench"});
     }
     const std::string store = store_path();
-    if (!create_store_if_missing(store) || !open_store(store) || !rewrite_store(records)) {
+    RecordStore file;
+    if (!create_store_if_missing(store) || !file.open(store) || !file.rewrite(records)) {
         std::fprintf(stderr, "the store could not be written\n");
         return 1;
     }
-    close_store();
+    file.close();
     auto* window = new MainWindow(std::make_unique<BlankPane>());
     window->show();
     ParcelFollower& follower = window->parcel_follower();

@@ -6,18 +6,17 @@
 //   beside StoreRewrite, the whole-store rewrite of the same rows alone.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/main_window.h"
-#include "tests/support/message_recorder.h"
-#include "saved/store/record_store.h"
-#include "tests/support/recording_pane.h"
 #include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
+#include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/recording_pane.h"
 #include "tests/support/temp_run_dir.h"
 
 #include "text/gbk_codec.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,17 +44,16 @@ std::vector<TrackingRecord> make_records(int count) {
 
 void fill_store(const std::string& path, const std::vector<TrackingRecord>& records) {
     create_store_if_missing(path);
-    close_store();
-    open_store(path);
-    if (!rewrite_store(records)) {
+    RecordStore file;
+    file.open(path);
+    if (!file.rewrite(records)) {
         std::abort();
     }
-    close_store();
+    file.close();
 }
 
-// What the idle time after a change does: every row gets its cells.
-void finish_idle_work(MainWindow& window) {
-    finish_saved_rows(window.controls().saved_list);
+// What the idle time after a change does.
+void finish_idle_work(MainWindow&) {
     QApplication::processEvents();
 }
 
@@ -67,7 +65,7 @@ void StartUp(benchmark::State& state) {
         auto* window = new MainWindow(std::make_unique<testing::RecordingPane>());
         window->show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(window->controls().saved_list->rowCount());
+        benchmark::DoNotOptimize(window->controls().saved_list->model()->rowCount());
         state.PauseTiming();
         finish_idle_work(*window);
         delete window;
@@ -102,10 +100,11 @@ void StoreRewrite(benchmark::State& state) {
     testing::TempRunDir run_dir;
     const std::vector<TrackingRecord> records = make_records(10000);
     fill_store(run_dir.store_file(), records);
+    RecordStore file;
     for (auto _ : state) {
-        open_store(store_path());
-        benchmark::DoNotOptimize(rewrite_store(records));
-        close_store();
+        file.open(store_path());
+        benchmark::DoNotOptimize(file.rewrite(records));
+        file.close();
     }
 }
 BENCHMARK(StoreRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -8,8 +8,8 @@
 // import fills is never painted.
 #include "base/message_box.h"
 #include "base/notices.h"
-#include "saved/store/record_store.h"
 #include "saved/saved_numbers.h"
+#include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
 #include "tests/support/temp_run_dir.h"
 
@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QString>
-#include <QTableWidget>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -46,7 +46,7 @@ std::vector<TrackingRecord> make_records() {
 
 // The saved numbers on a list that no window shows.
 struct Transfer {
-    QTableWidget list{0, 3};
+    QTableView list;
     QMenu popup;
     QAction auto_save;
     SavedNumbers saved{{&list, &popup, &auto_save}, message_box_notices()};
@@ -54,11 +54,12 @@ struct Transfer {
 
 void fill_store(const std::vector<TrackingRecord>& records) {
     create_store_if_missing(store_path());
-    open_store(store_path());
-    if (!rewrite_store(records)) {
+    RecordStore file;
+    file.open(store_path());
+    if (!file.rewrite(records)) {
         std::abort();
     }
-    close_store();
+    file.close();
 }
 
 QString csv_path(const testing::TempRunDir& run_dir) {
@@ -69,10 +70,11 @@ void StoreRewrite(benchmark::State& state) {
     testing::TempRunDir run_dir;
     const std::vector<TrackingRecord> records = make_records();
     fill_store(records);
+    RecordStore file;
     for (auto _ : state) {
-        open_store(store_path());
-        benchmark::DoNotOptimize(rewrite_store(records));
-        close_store();
+        file.open(store_path());
+        benchmark::DoNotOptimize(file.rewrite(records));
+        file.close();
     }
 }
 BENCHMARK(StoreRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);

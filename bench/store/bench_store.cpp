@@ -5,9 +5,9 @@
 // file in the same folder, with its default settings (rollback journal,
 // synchronous=FULL) and every write inside one transaction; the store
 // flushes to the disk once, when it is closed.
-#include "text/gbk_codec.h"
 #include "saved/store/record_store.h"
 #include "saved/store/store_fingerprint.h"
+#include "text/gbk_codec.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -103,11 +103,12 @@ const Files& base_files(int count) {
                 folder() + "/base" + std::to_string(count) + ".db"};
     const auto records = make_records(count, 0);
     create_store_if_missing(files.store);
-    open_store(files.store);
-    if (!rewrite_store(records)) {
+    RecordStore store;
+    store.open(files.store);
+    if (!store.rewrite(records)) {
         std::abort();
     }
-    close_store();
+    store.close();
 
     sqlite3* db = open_db(files.db);
     exec(db, "CREATE TABLE records(number TEXT, company TEXT, note TEXT)");
@@ -131,17 +132,18 @@ void copy_file(const std::string& from, const std::string& to) {
 void store_reload(benchmark::State& state) {
     const Files& files = base_files(static_cast<int>(state.range(0)));
     const std::string number = gbk("单号"), company = gbk("公司"), note = gbk("备注");
+    RecordStore store;
     for (auto _ : state) {
-        open_store(files.store);
-        go_first();
-        const int count = count_records();
+        store.open(files.store);
+        store.go_first();
+        const int count = store.count_records();
         for (int i = 0; i < count; ++i) {
-            benchmark::DoNotOptimize(read_field(number));
-            benchmark::DoNotOptimize(read_field(company));
-            benchmark::DoNotOptimize(read_field(note));
-            go_next();
+            benchmark::DoNotOptimize(store.read_field(number));
+            benchmark::DoNotOptimize(store.read_field(company));
+            benchmark::DoNotOptimize(store.read_field(note));
+            store.go_next();
         }
-        close_store();
+        store.close();
     }
 }
 
@@ -184,12 +186,13 @@ void store_rewrite(benchmark::State& state) {
     const std::string path = folder() + "/rewrite.edb";
     copy_file(base_files(count).store, path);
     const auto records = make_records(count, 1);
+    RecordStore store;
     for (auto _ : state) {
-        open_store(path);
-        if (!rewrite_store(records)) {
+        store.open(path);
+        if (!store.rewrite(records)) {
             state.SkipWithError("rewrite failed");
         }
-        close_store();
+        store.close();
     }
 }
 
@@ -213,18 +216,19 @@ void store_append(benchmark::State& state) {
     const std::string path = folder() + "/append.edb";
     const auto added = make_records(1000, 2);
     const std::string number = gbk("单号"), company = gbk("公司"), note = gbk("备注");
+    RecordStore store;
     for (auto _ : state) {
         state.PauseTiming();
         copy_file(files.store, path);
         state.ResumeTiming();
-        open_store(path);
+        store.open(path);
         for (const TrackingRecord& r : added) {
-            if (!append_blank() || !write_field(number, r.number) ||
-                !write_field(company, r.company) || !write_field(note, r.note)) {
+            if (!store.append_blank() || !store.write_field(number, r.number) ||
+                !store.write_field(company, r.company) || !store.write_field(note, r.note)) {
                 std::abort();
             }
         }
-        close_store();
+        store.close();
     }
 }
 

@@ -3,8 +3,8 @@
 // walked and read in full, and a copy of it is changed through every write
 // operation, after each of which it must open again with the records the
 // engine reported.
-#include "saved/store/record_store.h"
 #include "fuzz/require.h"
+#include "saved/store/record_store.h"
 #include "saved/store/store_format.h"
 
 #include <cstdint>
@@ -54,53 +54,53 @@ std::vector<std::string> field_names(const std::string& bytes) {
     return names;
 }
 
-void walk(const std::vector<std::string>& names) {
-    const int count = count_records();
-    go_first();
+void walk(RecordStore& store, const std::vector<std::string>& names) {
+    const int count = store.count_records();
+    store.go_first();
     for (int n = 0; n < count; ++n) {
         for (const auto& name : names) {
-            (void)read_field(name);
+            (void)store.read_field(name);
         }
-        go_next();
+        store.go_next();
     }
-    go_to_record(0);
-    go_to_record(count + 1);
-    (void)read_field("");
+    store.go_to_record(0);
+    store.go_to_record(count + 1);
+    (void)store.read_field("");
 }
 
 // Closes and reopens the store; it must come back with `count` records.
-void reopen(const std::string& path, int count) {
-    close_store();
-    require(open_store(path).ok(), "the engine left a store it cannot open");
-    require(count_records() == count, "the record count changed on reopening");
+void reopen(RecordStore& store, const std::string& path, int count) {
+    store.close();
+    require(store.open(path).ok(), "the engine left a store it cannot open");
+    require(store.count_records() == count, "the record count changed on reopening");
 }
 
-void change_copy(const std::string& path, const std::string& text,
+void change_copy(RecordStore& store, const std::string& path, const std::string& text,
                  const std::vector<std::string>& names) {
-    if (!open_store(path)) {
+    if (!store.open(path)) {
         return;
     }
     // Whether each change succeeds depends on the file; what is checked is
     // that the store opens whole afterwards, with the count it reports.
-    if (append_blank()) {
+    if (store.append_blank()) {
         for (const auto& name : names) {
-            static_cast<void>(write_field(name, text));
+            static_cast<void>(store.write_field(name, text));
         }
     }
-    reopen(path, count_records());
-    go_to_record(static_cast<int>(text.size()));
-    static_cast<void>(modify_record(text, text, text));
-    static_cast<void>(mark_deleted());
-    reopen(path, count_records());
-    go_first();
-    static_cast<void>(mark_deleted());
-    static_cast<void>(purge_marked());
-    reopen(path, count_records());
-    static_cast<void>(rewrite_store({{text, text, text}, {"", text, ""}}));
-    reopen(path, count_records());
-    static_cast<void>(clear_store());
-    reopen(path, 0);
-    close_store();
+    reopen(store, path, store.count_records());
+    store.go_to_record(static_cast<int>(text.size()));
+    static_cast<void>(store.modify_record(text, text, text));
+    static_cast<void>(store.mark_deleted());
+    reopen(store, path, store.count_records());
+    store.go_first();
+    static_cast<void>(store.mark_deleted());
+    static_cast<void>(store.purge_marked());
+    reopen(store, path, store.count_records());
+    static_cast<void>(store.rewrite({{text, text, text}, {"", text, ""}}));
+    reopen(store, path, store.count_records());
+    static_cast<void>(store.clear());
+    reopen(store, path, 0);
+    store.close();
 }
 
 } // namespace
@@ -109,18 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string path = work_folder() + "/Danhao.edb";
     put_file(path, bytes);
-    const bool opened = open_store(path).ok();
+    RecordStore store;
+    const bool opened = store.open(path).ok();
     const std::vector<std::string> names = field_names(bytes);
     if (opened) {
-        walk(names);
-        close_store();
+        walk(store, names);
+        store.close();
     }
-    require(count_records() == 0, "a store stayed current");
+    require(store.count_records() == 0, "a store stayed current");
     require(file_bytes(path) == bytes, "opening or reading changed the file");
     if (opened) {
         const std::string copy = work_folder() + "/copy.edb";
         put_file(copy, bytes);
-        change_copy(copy, bytes.substr(size / 2, 120), names);
+        change_copy(store, copy, bytes.substr(size / 2, 120), names);
     }
     return 0;
 }

@@ -18,15 +18,14 @@
 
 namespace kesvane {
 
-namespace {
-
 namespace format = store_format;
 
-// The store that is open. The file is mapped into memory, shared: a field
+// A store that is open. The file is mapped into memory, shared: a field
 // written into the mapping is in the file at once, so a crash or a kill of
 // the program loses nothing, and no system call is spent on it. Only what
-// changes the file's size goes through a system call. close_store flushes
-// the file to the disk once, after the last change. On POSIX the mapping
+// changes the file's size goes through a system call. close() flushes
+// the file to the disk once, after the last change, and then touches its
+// times if a record was written through the mapping. On POSIX the mapping
 // reaches past the end of the file, so that appended records seldom need a
 // new mapping (see platform/file_mapping.h).
 // Reads go to a copy of the records read in one piece at the first read
@@ -42,8 +41,9 @@ struct OpenStore {
     uint32_t count = 0;
     int32_t next_serial = 0;
     platform::Mapping mapping;
-    uint32_t current = 0; // from 1; 0 while the store has no record
-    bool dirty = false;   // written since the last flush to the disk
+    uint32_t current = 0;       // from 1; 0 while the store has no record
+    bool dirty = false;         // written since the last flush to the disk
+    bool mapped_writes = false; // records written through the mapping since opened
     bool loaded = false;
     std::string copy; // count records when loaded
 
@@ -66,20 +66,21 @@ struct OpenStore {
             std::memcpy(copy.data() + size_t{n - 1} * layout.record_length + at, bytes, size);
         }
         dirty = true;
+        mapped_writes = true;
     }
     std::string_view head() const {
         return {mapping.bytes, static_cast<size_t>(layout.data_offset)};
     }
 };
 
-std::unique_ptr<OpenStore> g_store;
+namespace {
 
 std::string path_key(const std::string& path) {
     return ascii_lower(platform::absolute_path(path));
 }
 
-bool is_open_store(const std::string& path) {
-    return g_store && (g_store->key == path_key(path) || platform::is_same_file(path, g_store->fd));
+bool is_open_store(const OpenStore* store, const std::string& path) {
+    return store && (store->key == path_key(path) || platform::is_same_file(path, store->fd));
 }
 
 int open_file(const std::string& path, bool& writable, int& read_only_errno) {
@@ -191,8 +192,8 @@ struct RecordFields {
     }
 };
 
-OpenStore* writable_record() {
-    return g_store && g_store->writable && g_store->current > 0 ? g_store.get() : nullptr;
+OpenStore* writable_record(OpenStore* store) {
+    return store && store->writable && store->current > 0 ? store : nullptr;
 }
 
 // A system call failed on `path`: errno says why. Read before anything else
@@ -207,15 +208,15 @@ Failure refusal(std::string why) {
 }
 
 // Why a write cannot even start.
-Failure not_writable(FailureKind kind) {
-    if (!g_store) {
+Failure not_writable(const OpenStore* store, FailureKind kind) {
+    if (!store) {
         return {kind, "no store is open", 0};
     }
-    if (!g_store->writable) {
-        const int error = g_store->read_only_errno;
-        return {kind, g_store->write_path + ": opened read-only: " + std::strerror(error), error};
+    if (!store->writable) {
+        const int error = store->read_only_errno;
+        return {kind, store->write_path + ": opened read-only: " + std::strerror(error), error};
     }
-    return {kind, g_store->write_path + ": no current record, or the store is full", 0};
+    return {kind, store->write_path + ": no current record, or the store is full", 0};
 }
 
 void put_counters(char* at, uint32_t count, int32_t next_serial) {
@@ -236,9 +237,11 @@ bool take_back(OpenStore& store) {
 
 // Puts the new file that `records` writes after the store's header and
 // field table in place of the store's file, and makes it the open one. The
-// old file stays untouched when anything fails.
-Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
+// old file stays untouched when anything fails. `holder` is emptied when the
+// new file cannot be mapped.
+Done replace_records(std::unique_ptr<OpenStore>& holder, uint32_t count, int32_t next_serial,
                      const std::function<bool(store_file::FileWriter&)>& records) {
+    OpenStore& store = *holder;
     std::string head(store.head());
     format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(count));
     format::put_i32(head, format::kNextSerialAt, next_serial);
@@ -257,7 +260,7 @@ Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     if (fd < 0) {
         const Failure failed = cause(FailureKind::rewrite, store.write_path);
         if (store.fd < 0 && !take_back(store)) {
-            g_store.reset();
+            holder.reset();
         }
         return failed;
     }
@@ -267,13 +270,15 @@ Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     if (!map_file(store, store.layout.data_offset + uint64_t{count} * store.layout.record_length)) {
         // The new file is in place; only this process lost sight of it.
         const Failure lost = cause(FailureKind::open, store.write_path);
-        g_store.reset();
+        holder.reset();
         return lost;
     }
     store.count = count;
     store.next_serial = next_serial;
     store.current = store.count > 0 ? 1 : 0;
     store.dirty = false;
+    // The rename is what others see of this write.
+    store.mapped_writes = false;
     store.loaded = false;
     store.copy = std::string();
     return {};
@@ -281,11 +286,17 @@ Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
 
 } // namespace
 
-Done open_store(const std::string& path) {
-    if (path.empty() || is_open_store(path)) {
+RecordStore::RecordStore() = default;
+
+RecordStore::~RecordStore() {
+    close();
+}
+
+Done RecordStore::open(const std::string& path) {
+    if (path.empty() || is_open_store(open_.get(), path)) {
         return refusal(path.empty() ? "no store file" : path + ": open already");
     }
-    close_store();
+    close();
     bool writable = false;
     int read_only_errno = 0;
     const int fd = open_file(path, writable, read_only_errno);
@@ -305,53 +316,66 @@ Done open_store(const std::string& path) {
     const std::string resolved = platform::resolved_path(path);
     store->write_path = resolved.empty() ? path : resolved;
     store->key = path_key(path);
-    g_store = std::move(store);
+    open_ = std::move(store);
     return {};
 }
 
-void close_store() {
-    if (!g_store) {
+void RecordStore::close() {
+    if (!open_) {
         return;
     }
-    if (g_store->dirty) {
-        static_cast<void>(platform::flush_mapped_file(g_store->fd, g_store->mapping));
+    if (open_->mapped_writes) {
+        // Writes through the mapping leave the file's times alone; a failure
+        // here costs only the notice to others.
+        static_cast<void>(platform::touch_file(open_->fd));
     }
-    g_store.reset();
+    if (open_->dirty) {
+        static_cast<void>(platform::flush_mapped_file(open_->fd, open_->mapping));
+    }
+    open_.reset();
 }
 
-int count_records() {
-    return g_store ? static_cast<int>(g_store->count) : 0;
+bool RecordStore::is_open() const {
+    return open_ != nullptr;
 }
 
-bool go_first() {
-    if (!g_store || g_store->count == 0) {
+bool RecordStore::load_records() {
+    return open_ && ensure_loaded(*open_);
+}
+
+int RecordStore::count_records() const {
+    return open_ ? static_cast<int>(open_->count) : 0;
+}
+
+bool RecordStore::go_first() {
+    if (!open_ || open_->count == 0) {
         return false;
     }
-    g_store->current = 1;
+    open_->current = 1;
     return true;
 }
 
-bool go_next() {
-    if (!g_store || g_store->current == 0 || g_store->current >= g_store->count) {
+bool RecordStore::go_next() {
+    if (!open_ || open_->current == 0 || open_->current >= open_->count) {
         return false;
     }
-    ++g_store->current;
+    ++open_->current;
     return true;
 }
 
-bool go_to_record(int n) {
-    if (!g_store || g_store->count == 0) {
+bool RecordStore::go_to_record(int n) {
+    if (!open_ || open_->count == 0) {
         return false;
     }
-    g_store->current = static_cast<uint32_t>(std::clamp<int64_t>(n, 1, g_store->count));
+    open_->current = static_cast<uint32_t>(std::clamp<int64_t>(n, 1, open_->count));
     return true;
 }
 
-Done append_blank() {
-    if (!g_store || !g_store->writable || g_store->count >= static_cast<uint32_t>(INT32_MAX)) {
-        return not_writable(FailureKind::append);
+Done RecordStore::append_blank() {
+    if (!open_ || !open_->writable || open_->count >= static_cast<uint32_t>(INT32_MAX)) {
+        return not_writable(open_.get(), FailureKind::append);
     }
-    OpenStore& store = *g_store;
+    OpenStore& store = *open_;
     const int32_t serial = format::serial_for_append(store.next_serial);
     const int32_t next_serial = format::serial_after(serial);
     const uint32_t count = store.count + 1;
@@ -388,11 +412,11 @@ Done append_blank() {
     return {};
 }
 
-std::string read_field(const std::string& name) {
-    if (!g_store || g_store->current == 0) {
+std::string RecordStore::read_field(const std::string& name) {
+    if (!open_ || open_->current == 0) {
         return {};
     }
-    OpenStore& store = *g_store;
+    OpenStore& store = *open_;
     const format::Field* field = find_text_field(store, name);
     if (!field || !ensure_loaded(store)) {
         return {};
@@ -402,10 +426,10 @@ std::string read_field(const std::string& name) {
         field->width);
 }
 
-Done write_field(const std::string& name, const std::string& text) {
-    OpenStore* store = writable_record();
+Done RecordStore::write_field(const std::string& name, const std::string& text) {
+    OpenStore* store = writable_record(open_.get());
     if (!store) {
-        return not_writable(FailureKind::write);
+        return not_writable(open_.get(), FailureKind::write);
     }
     const format::Field* field = find_text_field(*store, name);
     if (!field) {
@@ -417,10 +441,11 @@ Done write_field(const std::string& name, const std::string& text) {
     return {};
 }
 
-Done modify_record(const std::string& number, const std::string& company, const std::string& note) {
-    OpenStore* store = writable_record();
+Done RecordStore::modify_record(const std::string& number, const std::string& company,
+                                const std::string& note) {
+    OpenStore* store = writable_record(open_.get());
     if (!store) {
-        return not_writable(FailureKind::write);
+        return not_writable(open_.get(), FailureKind::write);
     }
     const RecordFields fields(*store);
     for (const format::Field* field : fields.fields) {
@@ -436,10 +461,10 @@ Done modify_record(const std::string& number, const std::string& company, const 
     return {};
 }
 
-Done mark_deleted() {
-    OpenStore* store = writable_record();
+Done RecordStore::mark_deleted() {
+    OpenStore* store = writable_record(open_.get());
     if (!store) {
-        return not_writable(FailureKind::write);
+        return not_writable(open_.get(), FailureKind::write);
     }
     std::string word(store->record_bytes(store->current), format::kRecordWordSize);
     format::put_i32(word, 0, format::deleted_word(format::get_i32(word, 0)));
@@ -447,11 +472,11 @@ Done mark_deleted() {
     return {};
 }
 
-Done purge_marked() {
-    if (!g_store || !g_store->writable) {
-        return not_writable(FailureKind::rewrite);
+Done RecordStore::purge_marked() {
+    if (!open_ || !open_->writable) {
+        return not_writable(open_.get(), FailureKind::rewrite);
     }
-    OpenStore& store = *g_store;
+    OpenStore& store = *open_;
     const uint32_t length = store.layout.record_length;
     uint32_t kept = 0;
     for (uint32_t n = 1; n <= store.count; ++n) {
@@ -461,7 +486,7 @@ Done purge_marked() {
         store.current = store.count > 0 ? 1 : 0;
         return {};
     }
-    return replace_records(store, kept, store.next_serial, [&](store_file::FileWriter& writer) {
+    return replace_records(open_, kept, store.next_serial, [&](store_file::FileWriter& writer) {
         for (uint32_t n = 1; n <= store.count; ++n) {
             const std::string_view record(store.record_bytes(n), length);
             if (format::get_i32(record, 0) >= 0 && !writer.put(record)) {
@@ -472,19 +497,19 @@ Done purge_marked() {
     });
 }
 
-Done clear_store() {
-    if (!g_store || !g_store->writable) {
-        return not_writable(FailureKind::rewrite);
+Done RecordStore::clear() {
+    if (!open_ || !open_->writable) {
+        return not_writable(open_.get(), FailureKind::rewrite);
     }
-    return replace_records(*g_store, 0, g_store->next_serial,
+    return replace_records(open_, 0, open_->next_serial,
                            [](store_file::FileWriter&) { return true; });
 }
 
-Done rewrite_store(const std::vector<TrackingRecord>& records) {
-    if (!g_store || !g_store->writable || records.size() > static_cast<size_t>(INT32_MAX)) {
-        return not_writable(FailureKind::rewrite);
+Done RecordStore::rewrite(const std::vector<TrackingRecord>& records) {
+    if (!open_ || !open_->writable || records.size() > static_cast<size_t>(INT32_MAX)) {
+        return not_writable(open_.get(), FailureKind::rewrite);
     }
-    OpenStore& store = *g_store;
+    OpenStore& store = *open_;
     const RecordFields fields(store);
     const uint32_t length = store.layout.record_length;
     // The serials the appends would hand out, from the header's next one.
@@ -492,7 +517,7 @@ Done rewrite_store(const std::vector<TrackingRecord>& records) {
     for (size_t i = 0; i < records.size(); ++i) {
         next_serial = format::serial_after(format::serial_for_append(next_serial));
     }
-    return replace_records(store, static_cast<uint32_t>(records.size()), next_serial,
+    return replace_records(open_, static_cast<uint32_t>(records.size()), next_serial,
                            [&](store_file::FileWriter& writer) {
                                int32_t serial_source = store.next_serial;
                                std::string word(format::kRecordWordSize, '\0');
@@ -512,11 +537,11 @@ Done rewrite_store(const std::vector<TrackingRecord>& records) {
                            });
 }
 
-Done write_in_place(const std::vector<TrackingRecord>& rows) {
-    if (!g_store || !g_store->writable) {
-        return not_writable(FailureKind::rewrite);
+Done RecordStore::write_in_place(const std::vector<TrackingRecord>& rows) {
+    if (!open_ || !open_->writable) {
+        return not_writable(open_.get(), FailureKind::rewrite);
     }
-    OpenStore& store = *g_store;
+    OpenStore& store = *open_;
     const uint32_t count = store.count;
     if (count == 0 || rows.empty()) {
         // No record to position on, or nothing to write.
@@ -550,7 +575,7 @@ Done write_in_place(const std::vector<TrackingRecord>& rows) {
     }
     const uint32_t written = store.current;
     Done replaced =
-        replace_records(store, count, store.next_serial, [&](store_file::FileWriter& writer) {
+        replace_records(open_, count, store.next_serial, [&](store_file::FileWriter& writer) {
             for (uint32_t n = 1; n <= count; ++n) {
                 char* record = writer.room(length);
                 if (record == nullptr) {
@@ -565,9 +590,9 @@ Done write_in_place(const std::vector<TrackingRecord>& rows) {
         });
     if (replaced) {
         // The last write positioned the store on the last row's record.
-        g_store->current = std::min<uint32_t>(static_cast<uint32_t>(rows.size()), count);
-    } else if (g_store) {
-        g_store->current = written;
+        open_->current = std::min<uint32_t>(static_cast<uint32_t>(rows.size()), count);
+    } else if (open_) {
+        open_->current = written;
     }
     return replaced;
 }

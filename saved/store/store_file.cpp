@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -52,11 +53,14 @@ struct TempFile {
 };
 
 TempFile create_temp(const TargetParts& parts) {
-    static unsigned sequence = 0;
+    // Rewrites of the store and of the state file beside it run on
+    // different threads.
+    static std::atomic<unsigned> sequence{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempFile temp;
         temp.path = parts.folder + "/" + temp_prefix(parts) +
-                    std::to_string(platform::process_id()) + "-" + std::to_string(++sequence);
+                    std::to_string(platform::process_id()) + "-" +
+                    std::to_string(sequence.fetch_add(1) + 1);
         temp.fd = platform::open_file(temp.path, platform::OpenFor::creating_new);
         if (temp.fd >= 0) {
             platform::mark_as_being_written(temp.fd);

@@ -5,6 +5,7 @@
 #include "text/gbk_codec.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace kesvane {
 
@@ -21,11 +22,17 @@ const std::string& note_field() {
     return name;
 }
 
-TrackingRecord read_record() {
+TrackingRecord RecordStore::read_record() {
     return {read_field(number_field()), read_field(company_field()), read_field(note_field())};
 }
 
-std::vector<TrackingRecord> read_all_records() {
+Outcome<std::vector<TrackingRecord>> RecordStore::read_all_records() {
+    if (!is_open()) {
+        return Failure{FailureKind::refused, "no store is open", 0};
+    }
+    if (!load_records()) {
+        return Failure{FailureKind::read, "the records could not be read", errno};
+    }
     std::vector<TrackingRecord> records;
     const int count = count_records();
     records.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -35,6 +42,14 @@ std::vector<TrackingRecord> read_all_records() {
         } while (go_next());
     }
     return records;
+}
+
+Outcome<std::vector<TrackingRecord>> read_store_file(const std::string& path) {
+    RecordStore store;
+    if (Done opened = store.open(path); !opened) {
+        return opened.failure();
+    }
+    return store.read_all_records();
 }
 
 } // namespace kesvane

@@ -54,13 +54,11 @@ StoreStartup prepare_store() {
             something_at(startup.path) ? unreadable_notice(startup.path) : no_store_notice();
         return startup;
     }
-    // Nothing may be open yet; a store left open would make the check fail.
-    close_store();
-    if (!open_store(startup.path)) {
+    RecordStore store;
+    if (!store.open(startup.path)) {
         startup.notice = unreadable_notice(startup.path);
         return startup;
     }
-    close_store();
     return startup;
 }
 

@@ -1,13 +1,14 @@
 // The main window's layout, menus and small handlers, on a recording pane.
 #include "tests/app/main_window_fixture.h"
 
-#include "couriers/addresses.h"
-#include "couriers/catalogue.h"
-#include "config/config.h"
-#include "saved/header_pictures.h"
 #include "app/main_window_layout.h"
 #include "base/outer_size.h"
+#include "config/config.h"
+#include "couriers/addresses.h"
+#include "couriers/catalogue.h"
 #include "couriers/report_page.h"
+#include "saved/header_pictures.h"
+#include "saved/saved_numbers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,8 +86,8 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     }
     EXPECT_EQ(captcha_box()->maxLength(), 4);
     auto* list = window->controls().saved_list;
-    EXPECT_EQ(list->columnCount(), 3);
-    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), utf8("快递单号"));
+    EXPECT_EQ(list->model()->columnCount(), 3);
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), utf8("快递单号"));
     EXPECT_EQ(list->columnWidth(0), 90);
     EXPECT_EQ(list->columnWidth(1), 60);
     EXPECT_EQ(list->columnWidth(2), 100);
@@ -252,7 +253,7 @@ TEST_F(MainWindowTest, QueryExplainsWhatIsMissing) {
 TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    const int saved_before = window->controls().saved_list->rowCount();
+    const int saved_before = window->controls().saved_list->model()->rowCount();
     number_box()->setText(QStringLiteral("55"));
     couriers()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), couriers());
@@ -261,7 +262,7 @@ TEST_F(MainWindowTest, TabbingIntoTheCourierListChoosesNoCourier) {
     QTest::mouseClick(query_button(), Qt::LeftButton);
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(messages->messages[0].text, "请选择欲查询的快递公司！");
-    EXPECT_EQ(window->controls().saved_list->rowCount(), saved_before)
+    EXPECT_EQ(window->controls().saved_list->model()->rowCount(), saved_before)
         << "nothing saved with a courier the user never chose";
 
     // The arrow keys highlight a row, and that one is the choice.
@@ -377,17 +378,17 @@ TEST_F(MainWindowTest, NumberBoxKeepsItsSelectionTheCaptchaBoxDoesNot) {
 // the sort picture.
 TEST_F(MainWindowTest, SavedListHeaderIsAsTallAsQtsOwn) {
     auto* list = window->controls().saved_list;
-    QTableWidget plain(0, list->columnCount());
+    QTableWidget plain(0, list->model()->columnCount());
     plain.setFont(list->font());
     QStringList titles;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        titles << list->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        titles << list->model()->headerData(column, Qt::Horizontal).toString();
     }
     plain.setHorizontalHeaderLabels(titles);
     EXPECT_EQ(list->horizontalHeader()->sizeHint().height(),
               plain.horizontalHeader()->sizeHint().height());
 
-    list->horizontalHeaderItem(0)->setIcon(header_picture(0));
+    window->saved_numbers().rows().set_header_picture(0, header_picture(0));
     plain.horizontalHeaderItem(0)->setIcon(header_picture(0));
     EXPECT_EQ(list->horizontalHeader()->sizeHint().height(),
               plain.horizontalHeader()->sizeHint().height());

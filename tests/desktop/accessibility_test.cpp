@@ -7,7 +7,7 @@
 #include <QAccessibleTableInterface>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kesvane::testing {
 namespace {

@@ -7,19 +7,18 @@
 
 #include "app/settings/settings_holder.h"
 #include "config/config.h"
-#include "text/gbk_codec.h"
+#include "couriers/report_page.h"
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
+#include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
-#include "couriers/report_page.h"
-#include "saved/saved_rows.h"
 #include "tools/standin/standin_sites.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -68,10 +67,10 @@ protected:
         return count;
     }
 
-    QString tooltip(int row) const {
-        finish_saved_rows(list());
-        return list()->item(row, 0)->toolTip();
-    }
+    QModelIndex cell(int row) const { return list()->model()->index(row, 0); }
+    QIcon picture(int row) const { return cell(row).data(Qt::DecorationRole).value<QIcon>(); }
+
+    QString tooltip(int row) const { return cell(row).data(Qt::ToolTipRole).toString(); }
 
     // Every time the state file holds goes `seconds` into the past, as if
     // the asks had been made that long ago.
@@ -118,12 +117,12 @@ TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
     EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("上次查询：")));
     EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("刷新时跳过：30 分钟内已查询")));
     EXPECT_EQ(tooltip(1), QString::fromUtf8("状态：未查询"));
-    EXPECT_EQ(list()->item(0, 0)->data(Qt::AccessibleDescriptionRole).toString(),
+    EXPECT_EQ(cell(0).data(Qt::AccessibleDescriptionRole).toString(),
               QString::fromUtf8("状态：在途"));
-    EXPECT_FALSE(list()->item(0, 0)->icon().isNull());
-    EXPECT_FALSE(list()->item(1, 0)->icon().isNull());
+    EXPECT_FALSE(picture(0).isNull());
+    EXPECT_FALSE(picture(1).isNull());
     // 申通 cannot be followed: its row stays as it always was.
-    EXPECT_TRUE(list()->item(3, 0)->icon().isNull());
+    EXPECT_TRUE(picture(3).isNull());
     EXPECT_TRUE(tooltip(3).isEmpty());
     // The texts are the stored ones; the pictures change none of them.
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STEP1", "SLOW3", "STEP2", "77"}));
@@ -228,9 +227,9 @@ TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
     for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果"}) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
     }
-    finish_saved_rows(list());
-    EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
-    EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
+    const QModelIndex first = list()->model()->index(0, 0);
+    EXPECT_TRUE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(first.data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 // An account set up while the program runs, as 设置 or the secret store
@@ -295,8 +294,7 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     ASSERT_TRUE(follower.refreshing());
     ASSERT_TRUE(wait_until([&] { return !follower.refreshing(); }));
     EXPECT_EQ(poll_requests(), 2);
-    finish_saved_rows(list());
-    EXPECT_FALSE(list()->item(0, 0)->icon().isNull());
+    EXPECT_FALSE(list()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 
     // Taken away again: the list is as it was before.
     ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
@@ -305,9 +303,9 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     for (const char* item : items) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
     }
-    finish_saved_rows(list());
-    EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
-    EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
+    const QModelIndex first = list()->model()->index(0, 0);
+    EXPECT_TRUE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(first.data(Qt::ToolTipRole).toString().isEmpty());
     QTest::keyClick(window, Qt::Key_F5);
     EXPECT_FALSE(follower.refreshing());
     EXPECT_EQ(poll_requests(), 2);

@@ -1,8 +1,8 @@
 // Deleting one saved number and clearing them all.
 #include "tests/saved/saved_fixture.h"
 
-#include "saved/store/record_store.h"
 #include "saved/saved_numbers.h"
+#include "saved/store/record_store.h"
 
 #include "text/gbk_codec.h"
 
@@ -71,7 +71,7 @@ TEST_F(DeleteClearTest, ClearingRemovesEveryRecordAndReportsSuccessEvenWhenEmpty
         EXPECT_EQ(messages->messages[1].title, "删除成功");
         EXPECT_EQ(messages->messages[1].flags, 64);
         EXPECT_TRUE(stored().empty());
-        EXPECT_EQ(list()->rowCount(), 0);
+        EXPECT_EQ(row_count(), 0);
     }
 }
 
@@ -84,14 +84,14 @@ TEST_F(DeleteClearTest, AStoreThatCannotBeOpenedGivesTheFailureMessages) {
     EXPECT_EQ(messages->messages[1].text, "删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
     EXPECT_EQ(messages->messages[1].flags, 64);
-    EXPECT_EQ(list()->rowCount(), 2); // not rebuilt
+    EXPECT_EQ(row_count(), 2); // not rebuilt
 
     messages->messages.clear();
     window->saved_numbers().clear_all();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].text, "全部删除失败！");
     EXPECT_EQ(messages->messages[1].title, "删除失败");
-    EXPECT_EQ(list()->rowCount(), 0); // rebuilt from nothing
+    EXPECT_EQ(row_count(), 2) << "a reload that fails keeps the rows on screen";
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
 }
 
@@ -102,8 +102,11 @@ TEST_F(DeleteClearTest, ARowTheStoreNoLongerHoldsIsNotDeletedInItsPlace) {
     write_store(run_dir->store_file(), {{"1", "中通", ""}, {"3", "中通", ""}});
     window->saved_numbers().delete_selected();
     ASSERT_EQ(messages->messages.size(), 2u);
-    EXPECT_EQ(messages->messages[1].text, "删除失败！");
+    EXPECT_EQ(messages->messages[1].text,
+              "该单号已被其他程序修改或删除，没有删除。列表已显示单号文件现在的内容。");
+    EXPECT_EQ(messages->messages[1].title, "删除失败");
     EXPECT_EQ(stored(), (std::vector<Saved>{{"1", "中通", ""}, {"3", "中通", ""}}));
+    EXPECT_EQ(shown(), stored());
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "tests/saved/saved_fixture.h"
 
 #include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
 #include "saved/store_watcher.h"
 
 #include "saved/store/record_store.h"
@@ -88,11 +87,11 @@ protected:
 
     // Another copy of the program adding a record to the file in place.
     void append_in_place(const char* number) const {
-        close_store();
-        ASSERT_TRUE(open_store(run_dir->store_file()));
-        ASSERT_TRUE(append_blank());
-        ASSERT_TRUE(write_field(number_field(), number));
-        close_store();
+        RecordStore file;
+        ASSERT_TRUE(file.open(run_dir->store_file()));
+        ASSERT_TRUE(file.append_blank());
+        ASSERT_TRUE(file.write_field(number_field(), number));
+        file.close();
     }
 
     bool shows(const std::vector<std::string>& numbers, int within_ms = 2000) const {
@@ -291,9 +290,9 @@ TEST_F(FollowStoreTest, TheSelectedNumberAndTheScrollPositionStay) {
         ASSERT_GT(list()->rowAt(list()->viewport()->height() - 1), 110) << "row 110 in view";
         rename_over(c.records);
         EXPECT_TRUE(shows(numbers_of(c.records))) << c.change;
-        EXPECT_EQ(selected_saved_row(list()), c.selected) << c.change;
+        EXPECT_EQ(window->saved_numbers().selected_row(), c.selected) << c.change;
         if (c.selected >= 0) {
-            EXPECT_EQ(saved_cell(list(), c.selected, 0), c.number) << c.change;
+            EXPECT_EQ(window->saved_numbers().rows().cell(c.selected, 0), c.number) << c.change;
         }
         EXPECT_EQ(list()->rowAt(0), c.first_shown) << c.change;
     }

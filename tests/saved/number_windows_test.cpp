@@ -4,8 +4,8 @@
 
 #include "base/form.h"
 #include "base/outer_size.h"
-#include "saved/store/record_store.h"
 #include "saved/saved_numbers.h"
+#include "saved/store/record_store.h"
 
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
@@ -209,7 +209,7 @@ TEST_F(NumberWindowTest, AddingToAStoreThatCannotBeOpenedFails) {
     EXPECT_EQ(messages->messages[0].title, "添加失败");
     EXPECT_EQ(messages->messages[0].flags, 64);
     EXPECT_EQ(read_file(run_dir->store_file()), "garbage");
-    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(row_count(), 1) << "a reload that fails keeps the rows on screen";
 }
 
 TEST_F(NumberWindowTest, EditingWithoutASelectedRowOnlyTellsTheUser) {
@@ -308,10 +308,11 @@ TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacte
         "\xD6";
     ASSERT_EQ(note.size(), 100u);
     store({{"1", "中通", "a"}});
-    ASSERT_TRUE(open_store(run_dir->store_file()));
-    ASSERT_TRUE(append_blank());
-    ASSERT_TRUE(modify_record(number, gbk("EMS"), note));
-    close_store();
+    RecordStore file;
+    ASSERT_TRUE(file.open(run_dir->store_file()));
+    ASSERT_TRUE(file.append_blank());
+    ASSERT_TRUE(file.modify_record(number, gbk("EMS"), note));
+    file.close();
     window->saved_numbers().reload();
     const std::string before = store_bytes();
     click_row(1);
@@ -326,11 +327,11 @@ TEST_F(NumberWindowTest, SavingAnEditWithoutChangesKeepsFieldsCutInsideACharacte
         button_of(edit, "编辑按钮")->click();
     });
     menu_item(*window, "编辑单号")->trigger();
-    ASSERT_TRUE(open_store(run_dir->store_file()));
-    go_to_record(2);
-    EXPECT_EQ(read_field(gbk("单号")), number);
-    EXPECT_EQ(read_field(gbk("备注")), "new");
-    close_store();
+    ASSERT_TRUE(file.open(run_dir->store_file()));
+    file.go_to_record(2);
+    EXPECT_EQ(file.read_field(gbk("单号")), number);
+    EXPECT_EQ(file.read_field(gbk("备注")), "new");
+    file.close();
 }
 
 TEST_F(NumberWindowTest, ClosingTheEditWindowChangesNothing) {

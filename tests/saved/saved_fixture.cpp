@@ -1,9 +1,8 @@
 #include "tests/saved/saved_fixture.h"
 
 #include "query/query_desk.h"
-#include "saved/store/record_store.h"
 #include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
+#include "saved/store/record_store.h"
 
 #include "text/gbk_codec.h"
 
@@ -22,33 +21,33 @@ void PrintTo(const Saved& saved, std::ostream* out) {
 
 void write_store(const std::string& path, const std::vector<Saved>& records) {
     create_store_if_missing(path);
-    close_store();
-    ASSERT_TRUE(open_store(path));
-    ASSERT_TRUE(clear_store());
+    RecordStore file;
+    ASSERT_TRUE(file.open(path));
+    ASSERT_TRUE(file.clear());
     for (const Saved& record : records) {
-        ASSERT_TRUE(append_blank());
-        ASSERT_TRUE(write_field(gbk("单号"), gbk(record.number)));
-        ASSERT_TRUE(write_field(gbk("公司"), gbk(record.company)));
-        ASSERT_TRUE(write_field(gbk("备注"), gbk(record.note)));
+        ASSERT_TRUE(file.append_blank());
+        ASSERT_TRUE(file.write_field(gbk("单号"), gbk(record.number)));
+        ASSERT_TRUE(file.write_field(gbk("公司"), gbk(record.company)));
+        ASSERT_TRUE(file.write_field(gbk("备注"), gbk(record.note)));
     }
-    close_store();
+    file.close();
 }
 
 std::vector<Saved> read_store(const std::string& path) {
-    close_store();
+    RecordStore file;
     std::vector<Saved> records;
-    if (!open_store(path)) {
+    if (!file.open(path)) {
         return records;
     }
-    go_first();
-    const int count = count_records();
+    file.go_first();
+    const int count = file.count_records();
     for (int i = 0; i < count; ++i) {
-        records.push_back({gbk_to_utf8(read_field(gbk("单号"))),
-                           gbk_to_utf8(read_field(gbk("公司"))),
-                           gbk_to_utf8(read_field(gbk("备注")))});
-        go_next();
+        records.push_back({gbk_to_utf8(file.read_field(gbk("单号"))),
+                           gbk_to_utf8(file.read_field(gbk("公司"))),
+                           gbk_to_utf8(file.read_field(gbk("备注")))});
+        file.go_next();
     }
-    close_store();
+    file.close();
     return records;
 }
 
@@ -88,13 +87,14 @@ void SavedListFixture::store(const std::vector<Saved>& records) const {
     window->saved_numbers().reload();
 }
 
-std::vector<Saved> rows_of(QTableWidget* list) {
-    finish_saved_rows(list);
+std::vector<Saved> rows_of(QTableView* list) {
+    const QAbstractItemModel* model = list->model();
+    const auto text = [model](int row, int column) {
+        return model->index(row, column).data().toString().toStdString();
+    };
     std::vector<Saved> rows;
-    for (int row = 0; row < list->rowCount(); ++row) {
-        rows.push_back({list->item(row, 0)->text().toStdString(),
-                        list->item(row, 1)->text().toStdString(),
-                        list->item(row, 2)->text().toStdString()});
+    for (int row = 0; row < model->rowCount(); ++row) {
+        rows.push_back({text(row, 0), text(row, 1), text(row, 2)});
     }
     return rows;
 }

@@ -5,7 +5,7 @@
 #include "tests/app/main_window_fixture.h"
 
 #include <QDialog>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <functional>
 #include <string>
@@ -37,7 +37,8 @@ void answer_modal_window(std::function<void(QDialog*)> act);
 
 class SavedListFixture : public MainWindowFixture {
 protected:
-    QTableWidget* list() const { return window->controls().saved_list; }
+    QTableView* list() const { return window->controls().saved_list; }
+    int row_count() const { return list()->model()->rowCount(); }
 
     // Writes the store and shows it in the list.
     void store(const std::vector<Saved>& records) const;
@@ -56,7 +57,7 @@ protected:
     QPoint row_point(int row, int column = 0) const;
 };
 
-// The list's rows as its cells show them, every row given its cells first.
-std::vector<Saved> rows_of(QTableWidget* list);
+// The list's rows as its cells show them.
+std::vector<Saved> rows_of(QTableView* list);
 
 } // namespace kesvane::testing

@@ -35,10 +35,10 @@ TEST(SavedListStartUpTest, ShowsTheStoreInStoreOrder) {
 }
 
 TEST_F(SavedListTest, AnEmptyStoreShowsOnlyTheHeaders) {
-    EXPECT_EQ(list()->rowCount(), 0);
-    ASSERT_EQ(list()->columnCount(), 3);
+    EXPECT_EQ(row_count(), 0);
+    ASSERT_EQ(list()->model()->columnCount(), 3);
     EXPECT_FALSE(list()->horizontalHeader()->isHidden());
-    EXPECT_EQ(list()->horizontalHeaderItem(1)->text(), utf8("公司"));
+    EXPECT_EQ(list()->model()->headerData(1, Qt::Horizontal).toString(), utf8("公司"));
 }
 
 TEST_F(SavedListTest, PickingARowTicksExactlyItsCourierAndFillsTheNumber) {
@@ -162,7 +162,7 @@ TEST_F(SavedListTest, NothingIsSavedWhileAutoSaveIsOff) {
     window->saved_numbers().toggle_auto_save();
     query("OFF1");
     EXPECT_TRUE(stored().empty());
-    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(row_count(), 0);
     EXPECT_EQ(list()->columnWidth(2), 100);
 }
 
@@ -170,7 +170,7 @@ TEST_F(SavedListTest, AutoSaveIntoAStoreThatCannotBeOpenedSavesNothingAndSaysNot
     write_file(run_dir->store_file(), "not a store");
     query("N1");
     EXPECT_EQ(read_file(run_dir->store_file()), "not a store");
-    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(row_count(), 0);
     EXPECT_TRUE(messages->messages.empty());
 }
 

@@ -4,10 +4,9 @@
 
 #include "saved/header_pictures.h"
 #include "saved/saved_numbers.h"
-#include "saved/saved_rows.h"
 
-#include "text/gbk_codec.h"
 #include "saved/store/record_store.h"
+#include "text/gbk_codec.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -45,8 +44,9 @@ void expect_picture(const QImage& picture, const char* const rows[7]) {
 }
 
 // The picture of header column `column`; a null image when it has none.
-QImage header_image(const QTableWidget* list, int column) {
-    const QIcon icon = list->horizontalHeaderItem(column)->icon();
+QImage header_image(const QTableView* list, int column) {
+    const QIcon icon =
+        list->model()->headerData(column, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
     return icon.isNull() ? QImage() : icon.pixmap(QSize(8, 7)).toImage();
 }
 
@@ -172,41 +172,40 @@ TEST_F(SortTest, TheSortedOrderSurvivesARestart) {
 TEST_F(SortTest, TheRewriteKeepsTheStoredBytesAndRecordsTheListDoesNotShow) {
     // A number cut by the store inside a two-byte character is no valid GBK.
     const std::string cut = "1234567890123456789" + gbk("中").substr(0, 1);
-    close_store();
-    ASSERT_TRUE(open_store(run_dir->store_file()));
+    RecordStore file;
+    ASSERT_TRUE(file.open(run_dir->store_file()));
     for (const std::string& number : {std::string("9"), cut}) {
-        ASSERT_TRUE(append_blank());
-        ASSERT_TRUE(write_field(gbk("单号"), number));
+        ASSERT_TRUE(file.append_blank());
+        ASSERT_TRUE(file.write_field(gbk("单号"), number));
     }
-    close_store();
+    file.close();
     window->saved_numbers().reload();
     // Another program adds a record after the list was filled.
-    ASSERT_TRUE(open_store(run_dir->store_file()));
-    ASSERT_TRUE(append_blank());
-    ASSERT_TRUE(write_field(gbk("单号"), "0-late"));
-    close_store();
+    ASSERT_TRUE(file.open(run_dir->store_file()));
+    ASSERT_TRUE(file.append_blank());
+    ASSERT_TRUE(file.write_field(gbk("单号"), "0-late"));
+    file.close();
 
     window->saved_numbers().sort_by_column(0);
-    close_store();
-    ASSERT_TRUE(open_store(run_dir->store_file()));
-    ASSERT_EQ(count_records(), 3);
+    ASSERT_TRUE(file.open(run_dir->store_file()));
+    ASSERT_EQ(file.count_records(), 3);
     std::vector<std::string> numbers;
     for (int n = 1; n <= 3; ++n) {
-        go_to_record(n);
-        numbers.push_back(read_field(gbk("单号")));
+        file.go_to_record(n);
+        numbers.push_back(file.read_field(gbk("单号")));
     }
-    close_store();
-    EXPECT_EQ(numbers, (std::vector<std::string>{cut, "9", "0-late"}));
+    file.close();
+    // The record added since is sorted with the others, its bytes kept.
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0-late", cut, "9"}));
 }
 
 TEST_F(SortTest, CellsOutOfViewCatchUpAndRowsComingIntoViewShowTheirTexts) {
     const auto cell = [this](int row) {
-        const QTableWidgetItem* item = list()->item(row, 0);
-        return item == nullptr ? std::string() : item->text().toStdString();
+        return list()->model()->index(row, 0).data().toString().toStdString();
     };
-    const auto number = [this](int row) { return saved_cell(list(), row, 0); };
+    const auto number = [this](int row) { return window->saved_numbers().rows().cell(row, 0); };
     const auto all_cells_right = [&] {
-        for (int row = 0; row < list()->rowCount(); ++row) {
+        for (int row = 0; row < row_count(); ++row) {
             if (cell(row) != number(row)) {
                 return false;
             }
@@ -230,8 +229,9 @@ TEST_F(SortTest, CellsOutOfViewCatchUpAndRowsComingIntoViewShowTheirTexts) {
         EXPECT_EQ(cell(row), number(row)) << row;
     }
 
-    EXPECT_FALSE(all_cells_right()); // the rest waits for idle time
-    ASSERT_TRUE(wait_until(all_cells_right));
+    // Rows out of view are converted when a view asks for them: none is
+    // ever stale, so there is no idle catching up left to wait for.
+    ASSERT_TRUE(all_cells_right());
     EXPECT_EQ(cell(299), "99");
 }
 

@@ -8,15 +8,15 @@
 // category on, its lines go to standard error.
 #include "app/main_window.h"
 #include "base/message_box.h"
+#include "saved/saved_numbers.h"
 #include "saved/store/record_store.h"
 #include "tests/support/recording_pane.h"
-#include "saved/saved_numbers.h"
 #include "tests/support/temp_run_dir.h"
 
 #include "text/gbk_codec.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <csignal>
 #include <cstdio>
@@ -33,11 +33,12 @@ using namespace kesvane;
 namespace {
 
 bool fill_store(const std::string& path) {
-    if (!create_store_if_missing(path) || !open_store(path)) {
+    RecordStore file;
+    if (!create_store_if_missing(path) || !file.open(path)) {
         return false;
     }
-    const Done written = rewrite_store({{"ZT100", gbk("中通"), ""}, {"E200", "EMS", ""}});
-    close_store();
+    const Done written = file.rewrite({{"ZT100", gbk("中通"), ""}, {"E200", "EMS", ""}});
+    file.close();
     return written.ok();
 }
 
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
     } else {
         window->saved_numbers().import_from(QString::fromStdString(csv));
     }
-    std::printf("rows %d\n", window->controls().saved_list->rowCount());
+    std::printf("rows %d\n", window->controls().saved_list->model()->rowCount());
     delete window;
     std::remove(csv.c_str());
     return 0;

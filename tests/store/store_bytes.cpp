@@ -9,7 +9,6 @@
 namespace store_test {
 
 void StoreTest::SetUp() {
-    kesvane::close_store();
 #ifdef _WIN32
     // No mkdtemp on Windows: a random name, taken only if nobody has it.
     std::random_device random;
@@ -29,7 +28,7 @@ void StoreTest::SetUp() {
 }
 
 void StoreTest::TearDown() {
-    kesvane::close_store();
+    store.close();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

@@ -2,6 +2,7 @@
 // engine, and gives each test its own temporary folder.
 #pragma once
 
+#include "saved/store/record_store.h"
 #include "text/gbk_codec.h"
 
 #include <cstdint>
@@ -93,6 +94,8 @@ protected:
     void TearDown() override;
     std::string path(const std::string& name = "Danhao.edb") const { return folder_ + "/" + name; }
     const std::string& folder() const { return folder_; }
+
+    kesvane::RecordStore store;
 
 private:
     std::string folder_;

@@ -51,25 +51,25 @@ TEST_F(StoreFiles, StoresOfOtherShapesOpenAndRead) {
                              record(-6, {"defghi", "YY", "SF2"}, 40, fields) +
                              record(7, {"", "", std::string(16, 'x')}, 40, fields);
     write_bytes(path(), head + rows);
-    ASSERT_TRUE(open_store(path()));
-    EXPECT_EQ(count_records(), 3);
-    go_to_record(2);
-    EXPECT_EQ(read_field("NAME"), "defghi") << "marked records read like the others";
-    EXPECT_EQ(read_field("name"), "defghi");
-    EXPECT_EQ(read_field(gbk("单号")), "SF2");
-    EXPECT_EQ(read_field("Flag"), "") << "fields of other types are not read as text";
-    EXPECT_FALSE(write_field("Flag", "AB"));
-    EXPECT_EQ(read_field(gbk("公司")), "");
-    EXPECT_FALSE(write_field(gbk("公司"), "x"));
-    EXPECT_FALSE(modify_record("1", "2", "3")) << "the store has no 公司 field";
-    go_to_record(3);
-    EXPECT_EQ(read_field(gbk("单号")), std::string(16, 'x'));
-    ASSERT_TRUE(write_field("nAmE", "12345678"));
+    ASSERT_TRUE(store.open(path()));
+    EXPECT_EQ(store.count_records(), 3);
+    store.go_to_record(2);
+    EXPECT_EQ(store.read_field("NAME"), "defghi") << "marked records read like the others";
+    EXPECT_EQ(store.read_field("name"), "defghi");
+    EXPECT_EQ(store.read_field(gbk("单号")), "SF2");
+    EXPECT_EQ(store.read_field("Flag"), "") << "fields of other types are not read as text";
+    EXPECT_FALSE(store.write_field("Flag", "AB"));
+    EXPECT_EQ(store.read_field(gbk("公司")), "");
+    EXPECT_FALSE(store.write_field(gbk("公司"), "x"));
+    EXPECT_FALSE(store.modify_record("1", "2", "3")) << "the store has no 公司 field";
+    store.go_to_record(3);
+    EXPECT_EQ(store.read_field(gbk("单号")), std::string(16, 'x'));
+    ASSERT_TRUE(store.write_field("nAmE", "12345678"));
     EXPECT_EQ(read_bytes(path()), head + rows.substr(0, 80) +
                                       record(7, {"123456", "", std::string(16, 'x')}, 40, fields));
-    go_to_record(1);
-    ASSERT_TRUE(mark_deleted());
-    ASSERT_TRUE(purge_marked());
+    store.go_to_record(1);
+    ASSERT_TRUE(store.mark_deleted());
+    ASSERT_TRUE(store.purge_marked());
     EXPECT_EQ(read_bytes(path()), store_head(1, 9, 40, fields) +
                                       record(7, {"123456", "", std::string(16, 'x')}, 40, fields));
 }
@@ -79,9 +79,9 @@ TEST_F(StoreFiles, FieldNamesIgnoreOnlyTheCaseOfAsciiLetters) {
     // characters and must not be taken for each other.
     const std::vector<FieldSpec> fields = {{"\x81\x41", 10, 4, 4}, {"\x81\x61", 10, 8, 4}};
     write_bytes(path(), store_head(1, 2, 12, fields) + record(1, {"one", "two"}, 12, fields));
-    ASSERT_TRUE(open_store(path()));
-    EXPECT_EQ(read_field("\x81\x41"), "one");
-    EXPECT_EQ(read_field("\x81\x61"), "two");
+    ASSERT_TRUE(store.open(path()));
+    EXPECT_EQ(store.read_field("\x81\x41"), "one");
+    EXPECT_EQ(store.read_field("\x81\x61"), "two");
 }
 
 TEST_F(StoreFiles, AStoreWhoseLastRecordWasCutShortOpensWithItsWholeRecords) {
@@ -101,26 +101,26 @@ TEST_F(StoreFiles, AStoreWhoseLastRecordWasCutShortOpensWithItsWholeRecords) {
         const std::string bytes =
             store_head(c.count, 37, 136, tracking_fields()) + rows.substr(0, c.bytes_of_records);
         write_bytes(path(), bytes);
-        ASSERT_TRUE(open_store(path())) << c.what;
-        EXPECT_EQ(count_records(), c.whole) << c.what;
-        go_to_record(c.whole);
+        ASSERT_TRUE(store.open(path())) << c.what;
+        EXPECT_EQ(store.count_records(), c.whole) << c.what;
+        store.go_to_record(c.whole);
         if (c.whole > 0) {
-            EXPECT_EQ(read_field(gbk("单号")), "N" + std::to_string(c.whole)) << c.what;
-            EXPECT_TRUE(write_field(gbk("备注"), "kept"));
+            EXPECT_EQ(store.read_field(gbk("单号")), "N" + std::to_string(c.whole)) << c.what;
+            EXPECT_TRUE(store.write_field(gbk("备注"), "kept"));
         }
-        close_store();
+        store.close();
         // Opening and writing a whole record leave the broken tail alone...
         const std::string after = read_bytes(path());
         EXPECT_EQ(after.size(), bytes.size()) << c.what;
         EXPECT_EQ(after.substr(0, 332), bytes.substr(0, 332)) << c.what;
         // ...and the next append writes over it.
-        ASSERT_TRUE(open_store(path()));
-        ASSERT_TRUE(append_blank());
-        close_store();
+        ASSERT_TRUE(store.open(path()));
+        ASSERT_TRUE(store.append_blank());
+        store.close();
         EXPECT_EQ(read_bytes(path()).size(), 332 + 136u * (c.whole + 1)) << c.what;
-        ASSERT_TRUE(open_store(path()));
-        EXPECT_EQ(count_records(), c.whole + 1) << c.what;
-        close_store();
+        ASSERT_TRUE(store.open(path()));
+        EXPECT_EQ(store.count_records(), c.whole + 1) << c.what;
+        store.close();
     }
 }
 
@@ -163,17 +163,17 @@ TEST_F(StoreFiles, FilesThatAreNoSoundStoreDoNotOpenAndStayUntouched) {
     write_bytes(path("good.edb"), good);
     for (const auto& c : cases) {
         write_bytes(path(), c.bytes);
-        ASSERT_TRUE(open_store(path("good.edb")));
-        go_to_record(1);
-        EXPECT_FALSE(open_store(path())) << c.what;
-        EXPECT_EQ(count_records(), 0) << c.what << ": no store is current";
-        EXPECT_FALSE(append_blank()) << c.what;
-        EXPECT_FALSE(clear_store()) << c.what;
+        ASSERT_TRUE(store.open(path("good.edb")));
+        store.go_to_record(1);
+        EXPECT_FALSE(store.open(path())) << c.what;
+        EXPECT_EQ(store.count_records(), 0) << c.what << ": no store is current";
+        EXPECT_FALSE(store.append_blank()) << c.what;
+        EXPECT_FALSE(store.clear()) << c.what;
         EXPECT_EQ(read_bytes(path()), c.bytes) << c.what;
     }
     EXPECT_EQ(read_bytes(path("good.edb")), good);
-    EXPECT_FALSE(open_store(folder())) << "a folder";
-    EXPECT_FALSE(open_store(path("missing.edb")));
+    EXPECT_FALSE(store.open(folder())) << "a folder";
+    EXPECT_FALSE(store.open(path("missing.edb")));
     EXPECT_FALSE(std::filesystem::exists(path("missing.edb"))) << "never created";
-    EXPECT_FALSE(open_store(""));
+    EXPECT_FALSE(store.open(""));
 }

@@ -25,32 +25,34 @@ std::vector<TrackingRecord> numbered(const std::string& prefix, int count) {
 }
 
 std::vector<TrackingRecord> stored_records(const std::string& path) {
+    RecordStore store;
     std::vector<TrackingRecord> records;
-    if (!open_store(path)) {
+    if (!store.open(path)) {
         return records;
     }
-    const int count = count_records();
-    go_first();
+    const int count = store.count_records();
+    store.go_first();
     for (int i = 0; i < count; ++i) {
-        records.push_back(
-            {read_field(gbk("单号")), read_field(gbk("公司")), read_field(gbk("备注"))});
-        go_next();
+        records.push_back({store.read_field(gbk("单号")), store.read_field(gbk("公司")),
+                           store.read_field(gbk("备注"))});
+        store.go_next();
     }
-    close_store();
+    store.close();
     return records;
 }
 
 // Runs `work` forever in a child that is killed `delay` after it has opened
 // the store.
 template <typename Work>
-void run_and_kill(const std::string& path, std::chrono::microseconds delay, Work work) {
+void run_and_kill(RecordStore& store, const std::string& path, std::chrono::microseconds delay,
+                  Work work) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        if (!open_store(path)) {
+        if (!store.open(path)) {
             _exit(1);
         }
         const char byte = 1;
@@ -83,13 +85,13 @@ TEST_F(StoreKill, AKilledRewriteLeavesTheOldOrTheNewRecords) {
     const auto old_records = numbered("OLD", 300);
     const auto new_records = numbered("NEW", 500);
     ASSERT_TRUE(create_store_if_missing(path()));
-    ASSERT_TRUE(open_store(path()));
+    ASSERT_TRUE(store.open(path()));
     // The kills are spread over about three rewrites.
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(rewrite_store(new_records));
-    ASSERT_TRUE(rewrite_store(old_records));
+    ASSERT_TRUE(store.rewrite(new_records));
+    ASSERT_TRUE(store.rewrite(old_records));
     const auto one_rewrite = (std::chrono::steady_clock::now() - start) / 2;
-    close_store();
+    store.close();
     std::uniform_int_distribution<long> moment(
         0, std::chrono::duration_cast<std::chrono::microseconds>(one_rewrite * 3).count() + 100);
 
@@ -97,9 +99,9 @@ TEST_F(StoreKill, AKilledRewriteLeavesTheOldOrTheNewRecords) {
     int seen_new = 0;
     for (int round = 0; round < 200; ++round) {
         bool next_is_new = true;
-        run_and_kill(path(), std::chrono::microseconds(moment(random_)), [&] {
+        run_and_kill(store, path(), std::chrono::microseconds(moment(random_)), [&] {
             // Killed at any moment: what the child's calls return is never seen.
-            static_cast<void>(rewrite_store(next_is_new ? new_records : old_records));
+            static_cast<void>(store.rewrite(next_is_new ? new_records : old_records));
             next_is_new = !next_is_new;
         });
         const auto found = stored_records(path());
@@ -121,20 +123,20 @@ TEST_F(StoreKill, AKilledAppendLeavesEveryEarlierRecordWhole) {
     for (int round = 0; round < 100; ++round) {
         write_bytes(path(), empty_store_template());
         int added = 0;
-        run_and_kill(path(), std::chrono::microseconds(moment(random_)), [&] {
+        run_and_kill(store, path(), std::chrono::microseconds(moment(random_)), [&] {
             const std::string number = "R" + std::to_string(round) + "-" + std::to_string(added++);
             // Killed at any moment: what the child's calls return is never seen.
-            static_cast<void>(append_blank() && write_field(gbk("单号"), number) &&
-                              write_field(gbk("公司"), gbk("EMS")) &&
-                              write_field(gbk("备注"), number));
+            static_cast<void>(store.append_blank() && store.write_field(gbk("单号"), number) &&
+                              store.write_field(gbk("公司"), gbk("EMS")) &&
+                              store.write_field(gbk("备注"), number));
             // Keep the file small: start over now and then.
             if (added % 200 == 0) {
-                static_cast<void>(clear_store());
+                static_cast<void>(store.clear());
             }
         });
         const auto found = stored_records(path());
-        ASSERT_TRUE(open_store(path())) << "round " << round;
-        close_store();
+        ASSERT_TRUE(store.open(path())) << "round " << round;
+        store.close();
         // Every record but the last, which the kill may have caught half
         // written, is complete.
         for (size_t i = 0; i + 1 < found.size(); ++i) {

@@ -2,8 +2,8 @@
 #include "saved/store/store_location.h"
 
 #include "saved/store/record_store.h"
-#include "tests/store/store_bytes.h"
 #include "saved/store/store_startup.h"
+#include "tests/store/store_bytes.h"
 
 #include <cstdlib>
 #include <optional>
@@ -120,11 +120,11 @@ TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
         set_run_directory(program);
         const StoreStartup startup = prepare_store();
         // Read, not written: the number is there and every write fails.
-        const bool opened = open_store(startup.path).ok();
-        const bool read = go_first() && read_field(gbk("单号")) == "SAVED";
-        const bool refused = !append_blank() && !write_field(gbk("单号"), "X") &&
-                             !modify_record("X", "Y", "Z") && !clear_store();
-        close_store();
+        const bool opened = store.open(startup.path).ok();
+        const bool read = store.go_first() && store.read_field(gbk("单号")) == "SAVED";
+        const bool refused = !store.append_blank() && !store.write_field(gbk("单号"), "X") &&
+                             !store.modify_record("X", "Y", "Z") && !store.clear();
+        store.close();
         return startup.notice.empty() && opened && read && refused;
     })) << "the child found another store or could write it";
     EXPECT_EQ(read_bytes(program + "/Danhao.edb"), start);

@@ -36,17 +36,13 @@ std::vector<TrackingRecord> numbered(const std::string& prefix, int count) {
 }
 
 std::vector<TrackingRecord> stored_records(const std::string& path) {
-    if (!open_store(path)) {
-        return {};
-    }
-    auto records = read_all_records();
-    close_store();
-    return records;
+    auto records = read_store_file(path);
+    return records ? records.value() : std::vector<TrackingRecord>{};
 }
 
-bool add(const std::string& number) {
-    return append_blank() && write_field(gbk("单号"), number) &&
-           write_field(gbk("公司"), gbk("中通")) && write_field(gbk("备注"), number);
+bool add(RecordStore& store, const std::string& number) {
+    return store.append_blank() && store.write_field(gbk("单号"), number) &&
+           store.write_field(gbk("公司"), gbk("中通")) && store.write_field(gbk("备注"), number);
 }
 
 std::string bytes_of(const std::string& path) {
@@ -96,15 +92,15 @@ TEST_F(StorePlatform, AStoreInAFolderNamedInChineseTakesAppendsAndARewrite) {
         << "the folder's name as the system lists it";
     EXPECT_EQ(bytes_of(store_), empty_store_template());
 
-    ASSERT_TRUE(open_store(store_));
-    ASSERT_TRUE(add("A1"));
-    ASSERT_TRUE(add("A2"));
-    ASSERT_EQ(count_records(), 2);
+    ASSERT_TRUE(store.open(store_));
+    ASSERT_TRUE(add(store, "A1"));
+    ASSERT_TRUE(add(store, "A2"));
+    ASSERT_EQ(store.count_records(), 2);
     auto expected = numbered("NEW", 4);
-    ASSERT_TRUE(rewrite_store(expected));
-    ASSERT_TRUE(add("A3"));
+    ASSERT_TRUE(store.rewrite(expected));
+    ASSERT_TRUE(add(store, "A3"));
     expected.push_back({"A3", gbk("中通"), "A3"});
-    close_store();
+    store.close();
 
     EXPECT_EQ(stored_records(store_), expected);
     EXPECT_TRUE(temporaries().empty());
@@ -120,24 +116,25 @@ TEST(StorePlatformChild, RewritesUntilKilled) {
     }
     const auto old_records = numbered("OLD", 300);
     const auto new_records = numbered("NEW", 500);
-    ASSERT_TRUE(open_store(path));
+    RecordStore store;
+    ASSERT_TRUE(store.open(path));
     std::ofstream(native_path(path + ".ready")) << "ready";
     for (bool next_is_new = true;; next_is_new = !next_is_new) {
         // Killed at any moment: what the calls return is never seen.
-        static_cast<void>(rewrite_store(next_is_new ? new_records : old_records));
+        static_cast<void>(store.rewrite(next_is_new ? new_records : old_records));
     }
 }
 
 TEST_F(StorePlatform, AWriterKilledDuringRewritesLeavesTheOldOrTheNewRecords) {
     const auto old_records = numbered("OLD", 300);
     const auto new_records = numbered("NEW", 500);
-    ASSERT_TRUE(open_store(store_));
+    ASSERT_TRUE(store.open(store_));
     // The kills are spread over about three rewrites.
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(rewrite_store(new_records));
-    ASSERT_TRUE(rewrite_store(old_records));
+    ASSERT_TRUE(store.rewrite(new_records));
+    ASSERT_TRUE(store.rewrite(old_records));
     const auto one_rewrite = (std::chrono::steady_clock::now() - start) / 2;
-    close_store();
+    store.close();
     std::uniform_int_distribution<long> moment(
         0, std::chrono::duration_cast<std::chrono::microseconds>(one_rewrite * 3).count() + 100);
 
@@ -166,9 +163,9 @@ TEST_F(StorePlatform, AWriterKilledDuringRewritesLeavesTheOldOrTheNewRecords) {
 
     // The killed writers' temporary files go with the next rewrite: none of
     // their writers runs any more.
-    ASSERT_TRUE(open_store(store_));
-    ASSERT_TRUE(rewrite_store(old_records));
-    close_store();
+    ASSERT_TRUE(store.open(store_));
+    ASSERT_TRUE(store.rewrite(old_records));
+    store.close();
     EXPECT_TRUE(temporaries().empty());
 }
 
@@ -186,16 +183,16 @@ HANDLE hold_open(const std::string& path) {
 } // namespace
 
 TEST_F(StorePlatform, ReplacingAStoreHeldOpenElsewhereIsRetriedThenRefusedWithTheOldFileIntact) {
-    ASSERT_TRUE(open_store(store_));
-    ASSERT_TRUE(add("N1"));
-    ASSERT_TRUE(add("N2"));
+    ASSERT_TRUE(store.open(store_));
+    ASSERT_TRUE(add(store, "N1"));
+    ASSERT_TRUE(add(store, "N2"));
     const std::string before = bytes_of(store_);
     const HANDLE holder = hold_open(store_);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     int waits = 0;
     platform::set_replace_wait([&](int) { ++waits; });
 
-    const Done refused = rewrite_store(numbered("NEW", 3));
+    const Done refused = store.rewrite(numbered("NEW", 3));
     CloseHandle(holder);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().kind, FailureKind::rewrite);
@@ -204,16 +201,16 @@ TEST_F(StorePlatform, ReplacingAStoreHeldOpenElsewhereIsRetriedThenRefusedWithTh
     EXPECT_TRUE(temporaries().empty());
 
     // The store stays open and writable, and the next rewrite goes through.
-    ASSERT_TRUE(add("N3"));
-    EXPECT_EQ(count_records(), 3);
-    ASSERT_TRUE(rewrite_store(numbered("NEW", 3)));
-    close_store();
+    ASSERT_TRUE(add(store, "N3"));
+    EXPECT_EQ(store.count_records(), 3);
+    ASSERT_TRUE(store.rewrite(numbered("NEW", 3)));
+    store.close();
     EXPECT_EQ(stored_records(store_), numbered("NEW", 3));
 }
 
 TEST_F(StorePlatform, AHolderThatLetsGoWhileTheReplacementWaitsIsWaitedFor) {
-    ASSERT_TRUE(open_store(store_));
-    ASSERT_TRUE(add("N1"));
+    ASSERT_TRUE(store.open(store_));
+    ASSERT_TRUE(add(store, "N1"));
     HANDLE holder = hold_open(store_);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     int waits = 0;
@@ -224,9 +221,9 @@ TEST_F(StorePlatform, AHolderThatLetsGoWhileTheReplacementWaitsIsWaitedFor) {
         }
     });
 
-    ASSERT_TRUE(rewrite_store(numbered("NEW", 3)));
+    ASSERT_TRUE(store.rewrite(numbered("NEW", 3)));
     EXPECT_EQ(waits, 2);
-    close_store();
+    store.close();
     EXPECT_EQ(stored_records(store_), numbered("NEW", 3));
 }
 
@@ -237,12 +234,12 @@ TEST_F(StorePlatform, ARunningWritersTemporaryFileIsKeptAndSweptOnceItsWriterLet
     const int fd = platform::open_file(temporary, platform::OpenFor::creating_new);
     ASSERT_GE(fd, 0);
     platform::mark_as_being_written(fd);
-    ASSERT_TRUE(open_store(store_));
-    ASSERT_TRUE(rewrite_store(numbered("NEW", 2)));
+    ASSERT_TRUE(store.open(store_));
+    ASSERT_TRUE(store.rewrite(numbered("NEW", 2)));
     EXPECT_TRUE(exists(temporary));
 
     platform::close_file(fd);
-    ASSERT_TRUE(rewrite_store(numbered("NEW", 3)));
+    ASSERT_TRUE(store.rewrite(numbered("NEW", 3)));
     EXPECT_FALSE(exists(temporary));
 }
 

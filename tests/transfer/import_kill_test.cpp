@@ -20,23 +20,24 @@ using namespace kesvane;
 namespace {
 
 std::vector<TrackingRecord> stored(const std::string& path) {
-    if (!open_store(path)) {
+    RecordStore file;
+    if (!file.open(path)) {
         return {};
     }
-    auto records = read_all_records();
-    close_store();
-    return records;
+    auto records = file.read_all_records();
+    return records ? records.value() : std::vector<TrackingRecord>{};
 }
 
 void import_file(const std::string& store, const std::string& csv) {
-    if (!open_store(store)) {
+    RecordStore file;
+    if (!file.open(store)) {
         _exit(2);
     }
     const CsvRows rows = parse_import_csv(csv);
-    std::vector<TrackingRecord> records = read_all_records();
+    std::vector<TrackingRecord> records = file.read_all_records().value();
     const ImportPlan plan = plan_import(records, rows.rows);
     records.insert(records.end(), plan.added.begin(), plan.added.end());
-    _exit(rewrite_store(records) ? 0 : 1);
+    _exit(file.rewrite(records) ? 0 : 1);
 }
 
 TEST(ImportKill, AKilledImportLeavesTheOldOrTheWholeNewStore) {
@@ -52,11 +53,12 @@ TEST(ImportKill, AKilledImportLeavesTheOldOrTheWholeNewStore) {
         csv += "NEW" + std::to_string(i) + ",圆通,\"备注, " + std::to_string(i) + "\"\r\n";
     }
     const auto reset = [&] {
+        RecordStore file;
         fs::remove(store);
         ASSERT_TRUE(create_store_if_missing(store));
-        ASSERT_TRUE(open_store(store));
-        ASSERT_TRUE(rewrite_store(old_records));
-        close_store();
+        ASSERT_TRUE(file.open(store));
+        ASSERT_TRUE(file.rewrite(old_records));
+        file.close();
     };
 
     reset();
