@@ -4,11 +4,12 @@
 
 #include "app/main_window.h"
 #include "tests/support/message_recorder.h"
-#include "text/qt_text.h"
 #include "tests/support/recording_pane.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_lookup.h"
+#include "text/qt_text.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +56,8 @@ protected:
         }
     }
 
+    // First, so that it is put back last, after the window.
+    ScopedEnv env;
     std::unique_ptr<TempRunDir> run_dir;
     std::unique_ptr<MessageRecorder> messages;
     MainWindow* window = nullptr;

@@ -6,12 +6,13 @@
 #include "tests/saved/saved_fixture.h"
 
 #include "config/config.h"
-#include "text/gbk_codec.h"
+#include "couriers/report_page.h"
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
-#include "tools/standin/poll_api.h"
-#include "couriers/report_page.h"
 #include "saved/saved_rows.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
 #include <QAction>
@@ -31,23 +32,15 @@ using namespace std::chrono_literals;
 
 class FollowTest : public SavedListFixture {
 protected:
+    ScopedEnv env;
+
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
-        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
-        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
-        ::setenv("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0", 1);
-        reload_config();
+        env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey},
+                     {"KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0"}});
         SavedListFixture::SetUp();
-    }
-
-    void TearDown() override {
-        SavedListFixture::TearDown();
-        for (const char* name : {"KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY",
-                                 "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"}) {
-            ::unsetenv(name);
-        }
-        reload_config();
     }
 
     ParcelFollower& follower() const { return window->parcel_follower(); }

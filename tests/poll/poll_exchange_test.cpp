@@ -1,8 +1,9 @@
 // The signed query against the stand-in: what goes over the wire, what comes
 // back as page body, and an exchange ended while the service stalls.
 #include "config/config.h"
-#include "tools/standin/poll_api.h"
 #include "kuaidi100/poll_exchange.h"
+#include "tests/support/scoped_env.h"
+#include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
-        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
-        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
-        reload_config();
+        env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey}});
     }
-    void TearDown() override {
-        sites.stop();
-        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
-        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
-        reload_config();
-    }
+    void TearDown() override { sites.stop(); }
+
+    testing::ScopedEnv env;
 
     StandinSites sites;
 };
@@ -90,8 +87,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 }
 
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey");
     EXPECT_NE(
         poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
         std::string::npos);
@@ -102,8 +98,7 @@ TEST_F(PollExchangeTest, UnreachableHost) {
     ASSERT_TRUE(probe.start());
     const std::string dead = probe.base_url();
     probe.stop();
-    ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_POLL_URL", dead);
     EXPECT_EQ(poll_query("yuantong", "1"),
               "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
               "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");

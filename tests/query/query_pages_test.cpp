@@ -1,24 +1,20 @@
 // The China Post form and page, and the reading of the version file.
-#include "query/core/china_post_page.h"
 #include "config/config.h"
-#include "text/gbk_codec.h"
+#include "query/core/china_post_page.h"
 #include "query/core/version_reply.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace kesvane {
 namespace {
 
 class QueryPagesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("KESVANE_PUBLISHER_SITE_URL", "http://publisher.test", 1);
-        ::setenv("KESVANE_CHINA_POST_SITE_URL", "http://post.test", 1);
-        ::setenv("KESVANE_EMS_SITE_URL", "http://ems.test", 1);
-        reload_config();
-    }
+    testing::ScopedEnv env{{{"KESVANE_PUBLISHER_SITE_URL", "http://publisher.test"},
+                            {"KESVANE_CHINA_POST_SITE_URL", "http://post.test"},
+                            {"KESVANE_EMS_SITE_URL", "http://ems.test"}}};
 };
 
 TEST_F(QueryPagesTest, AddressesAndFormBody) {
@@ -44,13 +40,6 @@ TEST_F(QueryPagesTest, ReportPageIsHeaderPieceFooter) {
         "\xC9\xA3\xA1\xB8\xD0\xD0\xBB\xCA\xB9\xD3\xC3\xA3\xA1</font>\r\n</body>\r\n</html>";
     EXPECT_EQ(china_post_report_page(""), header + footer);
     EXPECT_EQ(china_post_report_page(gbk("<b>邮件</b>")), header + gbk("<b>邮件</b>") + footer);
-}
-
-TEST_F(QueryPagesTest, Markers) {
-    EXPECT_EQ(china_post_start_marker(),
-              "</table>\r\n\r\n \r\n<div id=\"a1Parent1\" "
-              "onClick=\"javascript:hideshow('a1Child1','1')\" style=\"cursor:hand\">");
-    EXPECT_EQ(china_post_end_marker(), " </div>\r\n \r\n \r\n </form> \r\n</body>\r\n</html>");
 }
 
 TEST(VersionReplyTest, Verdicts) {

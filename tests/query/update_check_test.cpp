@@ -1,9 +1,9 @@
 // The update check against the stand-in publisher site, and the home page.
 #include "config/config.h"
-#include "tests/app/main_window_fixture.h"
 #include "query/query_desk.h"
-#include "tools/standin/standin_sites.h"
 #include "query/update_check.h"
+#include "tests/app/main_window_fixture.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -46,9 +46,7 @@ protected:
     }
 
     void point_publisher_at(int port) {
-        ::setenv("KESVANE_PUBLISHER_SITE_URL", ("http://127.0.0.1:" + std::to_string(port)).c_str(),
-                 1);
-        reload_config();
+        env.set("KESVANE_PUBLISHER_SITE_URL", "http://127.0.0.1:" + std::to_string(port));
     }
 
     static QMessageBox* open_box() {

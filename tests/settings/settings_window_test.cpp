@@ -4,10 +4,10 @@
 // secret store (no session bus), so the key falls back to the file.
 #include "tests/app/main_window_fixture.h"
 
+#include "app/settings/settings_window.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "query/query_desk.h"
-#include "app/settings/settings_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,27 +39,20 @@ protected:
         char pattern[] = "/tmp/kesvane-settings-window-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", (root_ + "/system").c_str(), 1);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        for (const char* name : {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER",
-                                 "KESVANE_KUAIDI100_QUERY_KEY", "KESVANE_FOLLOW_AUTO_REFRESH"}) {
-            ::unsetenv(name);
-        }
-        ::setenv("KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9", 1);
-        reload_config();
+        env.set_all({{"XDG_CONFIG_HOME", root_},
+                     {"XDG_CONFIG_DIRS", root_ + "/system"},
+                     {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                     {"KESVANE_QUERY_ROAD", std::nullopt},
+                     {"KESVANE_KUAIDI100_CUSTOMER", std::nullopt},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt},
+                     {"KESVANE_FOLLOW_AUTO_REFRESH", std::nullopt},
+                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"}});
         MainWindowFixture::SetUp();
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        for (const char* name :
-             {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_QUERY_KEY",
-              "KESVANE_KUAIDI100_API_URL", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            ::unsetenv(name);
-        }
         set_secret_query_key("");
         fs::remove_all(root_);
-        reload_config();
     }
 
     std::string file() const { return settings_file_path(); }
@@ -167,9 +160,7 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
 }
 
 TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
-    ::setenv("KESVANE_QUERY_ROAD", "classic", 1);
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY", 1);
-    reload_config();
+    env.set_all({{"KESVANE_QUERY_ROAD", "classic"}, {"KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY"}});
     with_settings([](SettingsWindow& settings) {
         EXPECT_FALSE(settings.controls().web->isEnabled());
         EXPECT_TRUE(settings.controls().key->isReadOnly());
@@ -191,8 +182,7 @@ TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
 // No connection on the original API road: the page shows what came, and
 // the status bar points at the settings once it is in.
 TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
-    ::setenv("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9", 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9");
     int failed = 0;
     QObject::connect(&window->query_desk(), &QueryDesk::originalRoadFailed, [&] { ++failed; });
     query("1234567890", kZhongtong);
@@ -211,8 +201,7 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     // names itself; the word stays until the next query.
     pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
-    ::setenv("KESVANE_QUERY_ROAD", "web", 1);
-    reload_config();
+    env.set("KESVANE_QUERY_ROAD", "web");
     query("1234567890", kZhongtong);
     pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
     EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();

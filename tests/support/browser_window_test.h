@@ -4,8 +4,9 @@
 #pragma once
 
 #include "tests/support/message_recorder.h"
-#include "tools/standin/standin_sites.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_run_dir.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ protected:
     bool wait_for_load(int timeout_ms = 15000) const;
     std::string report_bytes() const;
 
+    // First, so that it is put back last, after the window and the sites.
+    ScopedEnv env;
     StandinSites sites;
     std::unique_ptr<TempRunDir> run_dir;
     std::unique_ptr<MessageRecorder> messages;
