@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,6 +48,29 @@ protected:
 
     // Menu "检查更新(&U)".
     void start_update_check() const { menu_item(*window, "检查更新(&U)")->trigger(); }
+
+    // The courier list's row whose text is `name` (UTF-8); -1 when none.
+    int courier_row(const char* name) const {
+        for (int i = 0; i < couriers()->count(); ++i) {
+            if (couriers()->item(i)->text() == QString::fromUtf8(name)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // A query as the user makes one: only `courier` (its name in the list)
+    // ticked and current, `number` in the box, 查询 pressed.
+    void query(const char* number, const char* courier) const {
+        const int row = courier_row(courier);
+        ASSERT_GE(row, 0) << "no courier named " << courier;
+        for (int i = 0; i < couriers()->count(); ++i) {
+            couriers()->item(i)->setCheckState(Qt::Unchecked);
+        }
+        tick(row);
+        number_box()->setText(QString::fromUtf8(number));
+        QTest::mouseClick(query_button(), Qt::LeftButton);
+    }
 
     // Ticks courier `index` (and makes it current) as a click on its box would.
     void tick(int index, bool make_current = true) const {

@@ -29,10 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSto = 2;
-constexpr int kZhongtong = 0;
-constexpr int kChinaPost = 22;
-
 class SettingsWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
@@ -91,15 +87,6 @@ protected:
         return texts.join(u'|');
     }
 
-    void query(const char* number, int courier) {
-        for (int i = 0; i < couriers()->count(); ++i) {
-            couriers()->item(i)->setCheckState(Qt::Unchecked);
-        }
-        tick(courier);
-        number_box()->setText(QString::fromUtf8(number));
-        QTest::mouseClick(query_button(), Qt::LeftButton);
-    }
-
     std::string root_;
 };
 
@@ -144,10 +131,10 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
 
     // Every courier goes to kuaidi100's page, China Post without a captcha.
     for (const auto& [courier, number, address] :
-         {std::tuple{kSto, "268123456789",
+         {std::tuple{"申通", "268123456789",
                      "http://127.0.0.1:9/chaxun?com=shentong&nu=268123456789"},
-          std::tuple{kZhongtong, "A&B 1", "http://127.0.0.1:9/chaxun?com=zhongtong&nu=A%26B%201"},
-          std::tuple{kChinaPost, "EA123456789CN",
+          std::tuple{"中通", "A&B 1", "http://127.0.0.1:9/chaxun?com=zhongtong&nu=A%26B%201"},
+          std::tuple{"中国邮政", "EA123456789CN",
                      "http://127.0.0.1:9/chaxun?com=youzhengguonei&nu=EA123456789CN"}}) {
         SCOPED_TRACE(number);
         pane->navigations.clear();
@@ -185,7 +172,7 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     env.set("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9");
     int failed = 0;
     QObject::connect(&window->query_desk(), &QueryDesk::originalRoadFailed, [&] { ++failed; });
-    query("1234567890", kZhongtong);
+    query("1234567890", "中通");
     ASSERT_TRUE(wait_until([&] {
         return !pane->navigations.empty() &&
                pane->navigations.back().find("temp.htm") != std::string::npos;
@@ -202,7 +189,7 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
     env.set("KESVANE_QUERY_ROAD", "web");
-    query("1234567890", kZhongtong);
+    query("1234567890", "中通");
     pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
     EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();
     EXPECT_TRUE(status_text().contains(QStringLiteral("http://127.0.0.1:9/next")));
