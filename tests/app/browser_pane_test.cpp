@@ -297,6 +297,7 @@ TEST_F(BrowserPaneTest, PaneCommandsDoNothingBeforeADocumentExists) {
     // The same command on the window's pane with its page loaded does open
     // its dialog: what was looked for above can be seen.
     open_window();
+    query_button()->setEnabled(false); // the welcome page's load gives it back
     ASSERT_TRUE(wait_for_load());
     pane->command(kCommandPageSetup);
     ASSERT_EQ(opened.size(), 1u);

@@ -90,7 +90,11 @@ TEST(CookieStore, ParallelWorkersShareItSafely) {
     for (size_t start = 0; start < cookie_line.size();) {
         size_t end = cookie_line.find("; ", start);
         end = end == std::string::npos ? cookie_line.size() : end;
-        cookies.push_back(cookie_line.substr(start, end - start));
+        const std::string cookie = cookie_line.substr(start, end - start);
+        // The process's other cookies for 127.0.0.1 go along as well.
+        if (cookie.starts_with("n")) {
+            cookies.push_back(cookie);
+        }
         start = end + 2;
     }
     std::sort(cookies.begin(), cookies.end());

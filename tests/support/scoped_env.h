@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h> // environ
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace kesvane::testing {
 
