@@ -5,8 +5,15 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QDBusServiceWatcher;
 
 namespace kesvane {
 
@@ -17,8 +24,12 @@ public:
     explicit DesktopNotifier(QObject* parent = nullptr);
 
     // `parcel` names what the notification is about; a second one for the
-    // same parcel replaces the first.
+    // same parcel replaces the first. The body is plain text.
     void notify(const QString& parcel, const QString& summary, const QString& body);
+
+    // Only these parcels are still in the list: what is kept of the others
+    // goes.
+    void keep_only(const QSet<QString>& parcels);
 
 signals:
     // The user chose the notification's default action.
@@ -29,7 +40,22 @@ private slots:
     void notification_closed(uint id, uint reason);
 
 private:
+    struct Pending {
+        QString parcel;
+        QString summary;
+        QString body;
+    };
+    void ask_capabilities();
+    void send(const Pending& notice);
+    void server_changed();
+
     bool listening_ = false;
+    QDBusServiceWatcher* server_watch_ = nullptr;
+    // What the server said it can do; unknown until it answered once.
+    std::optional<QStringList> capabilities_;
+    bool asking_ = false;
+    QList<Pending> waiting_;
+    // Ids are the server's: they mean nothing to the next server.
     QHash<QString, uint> ids_;
     QHash<uint, QString> parcels_;
 };

@@ -9,10 +9,10 @@
 #include "base/program_values.h"
 #include "base/resources_init.h"
 
+#include "app/settings/settings_holder.h"
 #include "look/about.h"
 #include "couriers/addresses.h"
 #include "query/courier_suggester.h"
-#include "query/gui_exchange.h"
 #include "saved/parcel_follower.h"
 #include "query/query_desk.h"
 #include "saved/store/record_store.h"
@@ -24,6 +24,7 @@
 #include "look/skins.h"
 #include "saved/store/store_startup.h"
 #include "query/update_check.h"
+#include "tasks/task.h"
 
 #include "config/config.h"
 #include "base/home_page.h"
@@ -78,13 +79,15 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     build_status_bar();
     build_menus();
 
+    settings_ = std::make_unique<SettingsHolder>();
+    const Settings& settings = settings_->settings();
     query_desk_ = std::make_unique<QueryDesk>(
         QueryControls{controls_.number, controls_.couriers, controls_.query, controls_.stop,
                       controls_.clear, controls_.captcha, controls_.captcha_picture,
                       controls_.refresh_captcha},
-        *pane_, notices_);
+        *pane_, notices_, settings);
     courier_suggester_ = std::make_unique<CourierSuggester>(controls_.number, controls_.couriers,
-                                                            kuaidi100_recognition());
+                                                            kuaidi100_recognition(settings));
     saved_numbers_ =
         std::make_unique<SavedNumbers>(SavedControls{controls_.saved_list, saved_list_popup_,
                                                      menu_action(MenuHandler::ToggleAutoSave)},
@@ -95,10 +98,11 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
             self->shut_down();
         }
     });
-    follower_ = std::make_unique<ParcelFollower>(controls_.saved_list, *pane_, notices_);
+    follower_ = std::make_unique<ParcelFollower>(controls_.saved_list, *pane_, notices_, settings);
     secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
+    connect_settings();
     make_main_window_accessible(controls_, client, saved_list_popup_);
 
     new OuterSizeKeeper(this, QSize(kMainWindowWidth, kMainWindowHeight),
@@ -121,7 +125,6 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
 
 MainWindow::~MainWindow() {
     shut_down();
-    end_exchanges_when_closed(nullptr);
 }
 
 void MainWindow::set_status_text(int index, const QString& text) {
@@ -195,29 +198,23 @@ void MainWindow::connect_subsystems() {
             keys->watch(child);
         }
     }
-    end_exchanges_when_closed(this);
 }
 
 void MainWindow::connect_follower() {
-    if (!follower_->available()) {
-        // Without an account the list and its menus stay exactly as they
-        // were: the items leave their menus altogether.
-        const auto items = main_window_menus();
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (items[i].handler == MenuHandler::RefreshStates ||
-                items[i].handler == MenuHandler::ShowLastResult) {
-                QAction* action = menu_table_actions_[i];
-                for (QObject* holder : action->associatedObjects()) {
-                    if (auto* menu = qobject_cast<QMenu*>(holder)) {
-                        menu->removeAction(action);
-                    }
+    const auto items = main_window_menus();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].handler == MenuHandler::RefreshStates ||
+            items[i].handler == MenuHandler::ShowLastResult) {
+            QAction* action = menu_table_actions_[i];
+            for (QObject* holder : action->associatedObjects()) {
+                if (auto* menu = qobject_cast<QMenu*>(holder)) {
+                    follow_items_.push_back({action, menu, menu->actions()});
                 }
             }
         }
-        return;
     }
-    auto* refresh_key = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refresh_key, &QShortcut::activated, follower_.get(), &ParcelFollower::refresh_all);
+    refresh_key_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh_key_, &QShortcut::activated, follower_.get(), &ParcelFollower::refresh_all);
     // Esc means something only while a refresh runs.
     auto* stop_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stop_key->setEnabled(false);
@@ -229,6 +226,41 @@ void MainWindow::connect_follower() {
     notifier_ = new DesktopNotifier(this);
     connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
     connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
+    connect(follower_.get(), &ParcelFollower::availableChanged, this,
+            &MainWindow::show_follow_items);
+    show_follow_items(follower_->available());
+}
+
+void MainWindow::show_follow_items(bool shown) {
+    refresh_key_->setEnabled(shown);
+    for (const FollowItem& item : follow_items_) {
+        const QList<QAction*> now = item.menu->actions();
+        if (!shown) {
+            item.menu->removeAction(item.action);
+            continue;
+        }
+        if (now.contains(item.action)) {
+            continue;
+        }
+        // Before the first item that followed it at first and is there now.
+        QAction* before = nullptr;
+        for (qsizetype i = item.order.indexOf(item.action) + 1; i < item.order.size(); ++i) {
+            if (now.contains(item.order[i])) {
+                before = item.order[i];
+                break;
+            }
+        }
+        item.menu->insertAction(before, item.action);
+    }
+}
+
+void MainWindow::connect_settings() {
+    connect(settings_.get(), &SettingsHolder::settings_changed, this,
+            [this](const Settings& settings) {
+                query_desk_->apply_settings(settings);
+                courier_suggester_->set_recognition(kuaidi100_recognition(settings));
+                follower_->apply_settings(settings);
+            });
 }
 
 void MainWindow::open_noticed_parcel(const QString& parcel) {
@@ -253,7 +285,7 @@ void MainWindow::start_up() {
     setWindowTitle(to_qstring(versioned_caption()));
     const StoreStartup store = prepare_store();
     saved_numbers_->reload();
-    pane_->navigate(welcome_address());
+    pane_->navigate(welcome_address(settings_->settings().text));
     for (const Failure& problem : config_problems()) {
         log_failure(lcConfig(), "reading the settings file", problem);
     }
@@ -266,22 +298,27 @@ void MainWindow::start_up() {
 }
 
 void MainWindow::open_settings_window() {
-    SettingsWindow window(notices_, *secret_store_);
+    SettingsWindow window(notices_, *secret_store_, settings_->settings());
+    connect(&window, &SettingsWindow::saved, settings_.get(), &SettingsHolder::reload);
     window.exec();
 }
 
 void MainWindow::read_secret_key_when_needed() {
     // Only an account in use needs the key: a locked keyring may ask the
     // user to unlock it, which nobody who never set up an account should see.
-    if (config().kuaidi100_customer.empty() ||
+    if (settings_->settings().account.customer.empty() ||
         config_value_source("kuaidi100_query_key") != ConfigSource::built_in) {
         return;
     }
     connect(
         secret_store_.get(), &SecretKeyStore::keyRead, this,
         [this] {
+            if (!secret_store_->outcome()) {
+                log_failure(lcConfig(), "reading the key from the secret store",
+                            secret_store_->outcome().failure());
+            }
             if (!secret_store_->key().empty()) {
-                set_secret_query_key(secret_store_->key());
+                settings_->set_secret_key(secret_store_->key());
             }
         },
         Qt::SingleShotConnection);
@@ -297,6 +334,9 @@ void MainWindow::shut_down() {
     query_desk_->end_at_shutdown();
     follower_->stop();
     follower_->finish_writing();
+    // No task outlives the window: the ones stopped above end within a
+    // fraction of a second.
+    end_all_tasks();
     delete_report_page();
     close_store();
 }

@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QShortcut;
 
 namespace kesvane {
 
@@ -28,6 +29,7 @@ class QueryDesk;
 class SavedNumbers;
 class Skins;
 class SecretKeyStore;
+class SettingsHolder;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -46,6 +48,7 @@ public:
     SavedNumbers& saved_numbers() { return *saved_numbers_; }
     Skins& skins() { return *skins_; }
     ParcelFollower& parcel_follower() { return *follower_; }
+    SettingsHolder& settings() { return *settings_; }
 
     // The hidden "保存列表" menu, opened as the saved list's popup.
     QMenu* saved_list_popup() const { return saved_list_popup_; }
@@ -72,6 +75,10 @@ private:
     void connect_subsystems();
     void start_up();
     void connect_follower();
+    void connect_settings();
+    // 刷新状态, F5 and 查看上次结果 are there only with an account: without
+    // one the items leave their menus altogether.
+    void show_follow_items(bool shown);
     // A notification's default action: the window comes up with the
     // parcel's row selected and its stored history in the pane.
     void open_noticed_parcel(const QString& parcel);
@@ -80,6 +87,7 @@ private:
 
     std::unique_ptr<ResultPane> pane_;
     Notices& notices_;
+    std::unique_ptr<SettingsHolder> settings_;
     MainControls controls_{};
     std::unique_ptr<QueryDesk> query_desk_;
     std::unique_ptr<CourierSuggester> courier_suggester_;
@@ -87,6 +95,15 @@ private:
     std::unique_ptr<Skins> skins_;
     std::unique_ptr<ParcelFollower> follower_;
     DesktopNotifier* notifier_ = nullptr;
+    // Each follow-up item in each menu it belongs to, with the menu's items
+    // in their first order, so that an item that comes back takes its place.
+    struct FollowItem {
+        QAction* action;
+        QMenu* menu;
+        QList<QAction*> order;
+    };
+    std::vector<FollowItem> follow_items_;
+    QShortcut* refresh_key_ = nullptr;
     std::unique_ptr<SecretKeyStore> secret_store_;
     QMenu* saved_list_popup_ = nullptr;
     std::array<QAction*, kMenuHandlerCount> menu_actions_{};

@@ -2,6 +2,7 @@
 // does. The items only call the window's subsystems.
 #include "app/main_window.h"
 
+#include "app/settings/settings_holder.h"
 #include "look/about.h"
 #include "saved/parcel_follower.h"
 #include "query/query_desk.h"
@@ -137,17 +138,20 @@ void MainWindow::run_menu(MenuHandler handler) {
         show_help_message(notices_);
         break;
     case MenuHandler::HomePage:
-        visit_home_page();
+        visit_home_page(settings_->settings().text.publisher_site_url);
         break;
     case MenuHandler::CheckUpdate: {
         Notices& notices = notices_;
-        start_update_check(current_version, [&notices](VersionVerdict verdict) {
-            tell_update_verdict(verdict, notices);
-        });
+        const Config& sites = settings_->settings().text;
+        query_desk_->check_for_update(
+            current_version,
+            [&notices, home = sites.publisher_site_url](const Outcome<VersionVerdict>& answer) {
+                tell_update_verdict(answer, notices, home);
+            });
         break;
     }
     case MenuHandler::About:
-        open_about_window();
+        open_about_window(settings_->settings().text.publisher_site_url);
         break;
     case MenuHandler::RefreshStates:
         follower_->refresh_all();

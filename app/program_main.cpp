@@ -1,6 +1,5 @@
 #include "app/program_main.h"
 
-#include "query/gui_exchange.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/web_engine_pane.h"
@@ -19,9 +18,8 @@ namespace {
 int signal_pipe[2] = {-1, -1};
 
 void on_terminate_signal(int) {
-    // A China Post exchange the GUI thread waits for ends at once; the
-    // byte below is read as soon as it has.
-    abandon_exchanges_for_exit();
+    // The GUI thread never waits for an exchange, so it reads the byte at
+    // once; the shutdown then ends the tasks under way.
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
 }

@@ -1,6 +1,5 @@
 #include "base/home_page.h"
 
-#include "config/config.h"
 #include "text/qt_text.h"
 
 #include <QDesktopServices>
@@ -8,8 +7,8 @@
 
 namespace kesvane {
 
-void visit_home_page() {
-    open_url(config().publisher_site_url);
+void visit_home_page(const std::string& home_page) {
+    open_url(home_page);
 }
 
 void open_url(const std::string& url) {

@@ -7,6 +7,7 @@ Q_LOGGING_CATEGORY(lcNet, "kesvane.net", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcConfig, "kesvane.config", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSkin, "kesvane.skin", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPane, "kesvane.pane", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcNotify, "kesvane.notify", QtWarningMsg)
 
 namespace kesvane {
 

@@ -13,6 +13,16 @@ bool store_runs(QKeychain::Error error) {
     return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
 }
 
+// What went wrong, in QtKeychain's words (they name the D-Bus error where
+// there is one), with its error number.
+Done outcome_of(const QKeychain::Job& job, FailureKind kind) {
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) {
+        return {};
+    }
+    return Failure{kind, "secret store: " + job.errorString().toStdString(),
+                   static_cast<int>(job.error())};
+}
+
 } // namespace
 
 SecretKeyStore::SecretKeyStore(QObject* parent) : QObject(parent) {}
@@ -31,6 +41,7 @@ void SecretKeyStore::read() {
     connect(job, &QKeychain::Job::finished, this, [this, job] {
         state_ = store_runs(job->error()) ? SecretStoreState::available : SecretStoreState::missing;
         key_ = job->error() == QKeychain::NoError ? job->textData().toStdString() : std::string();
+        outcome_ = outcome_of(*job, FailureKind::read);
         emit keyRead();
     });
     job->start();
@@ -55,6 +66,7 @@ void SecretKeyStore::write(const std::string& key) {
         if (kept) {
             key_ = key;
         }
+        outcome_ = outcome_of(*job, FailureKind::write);
         emit keyWritten(kept);
     });
     job->start();

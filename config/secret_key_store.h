@@ -3,6 +3,8 @@
 // a locked keyring may ask the user, and the window must not wait for it.
 #pragma once
 
+#include "text/outcome.h"
+
 #include <QObject>
 
 #include <string>
@@ -25,6 +27,9 @@ public:
     SecretStoreState state() const { return state_; }
     // The key the last read or write found; empty when none.
     const std::string& key() const { return key_; }
+    // How the last read or write went; a store that holds no key is no
+    // failure. The cause is for the log, never for the user.
+    const Done& outcome() const { return outcome_; }
 
     // Asks the store for the key; keyRead follows.
     void read();
@@ -43,6 +48,7 @@ signals:
 private:
     SecretStoreState state_ = SecretStoreState::unknown;
     std::string key_;
+    Done outcome_;
 };
 
 } // namespace kesvane

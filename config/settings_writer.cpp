@@ -1,13 +1,17 @@
-// QSaveFile gives the write-beside-and-rename; the line editing is done on
-// the raw text, since QSettings would rewrite the whole file in its own
-// order and drop every comment.
+// The line editing is done on the raw text, since QSettings would rewrite
+// the whole file in its own order and drop every comment. The file is
+// written beside and renamed over by hand rather than through QSaveFile:
+// QSaveFile makes its file with the umask's mode and narrows it afterwards,
+// and the key may be in it.
 #include "config/settings_writer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kesvane {
@@ -120,37 +124,129 @@ std::string apply_settings_changes(const std::string& old_text, const SettingsCh
     return text;
 }
 
+namespace {
+
+Failure failure_of(FailureKind kind, const std::string& what, int error) {
+    return Failure{kind, what + ": " + std::strerror(error), error};
+}
+
+// Makes the folder and the folders above it that are missing, each for the
+// owner alone; the settings folder itself is narrowed to the owner if an
+// older version made it readable by all.
+Done make_private_folder(const std::string& folder) {
+    const auto slash = folder.find_last_of('/');
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            return failure_of(FailureKind::open, folder, ENOTDIR);
+        }
+        if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), st.st_mode & 0700) != 0) {
+            return failure_of(FailureKind::open, folder, errno);
+        }
+        return {};
+    }
+    if (slash != std::string::npos && slash > 0) {
+        const std::string parent = folder.substr(0, slash);
+        if (::stat(parent.c_str(), &st) != 0) {
+            if (Done made = make_private_folder(parent); !made) {
+                return made;
+            }
+        }
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return failure_of(FailureKind::open, folder, errno);
+    }
+    return {};
+}
+
+Done read_whole_file(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? Done{} : failure_of(FailureKind::read, path, errno);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return failure_of(FailureKind::read, path, error);
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return {};
+}
+
+bool write_all(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Writes beside, flushes and renames over: a crash leaves the old file or
+// the new one. mkostemp makes the file for the owner alone from the start.
+Done replace_private_file(const std::string& path, const std::string& text) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return failure_of(FailureKind::rewrite, path, errno);
+    }
+    if (!write_all(fd, text) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure_of(FailureKind::rewrite, path, error);
+    }
+    ::close(fd);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return failure_of(FailureKind::rewrite, path, error);
+    }
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    if (const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return {};
+}
+
+} // namespace
+
 Done update_settings_file(const std::string& path, const SettingsChanges& changes) {
-    const QString file_name = QString::fromStdString(path);
     if (path.empty()) {
         return Failure{FailureKind::open, "no settings file: HOME is not set", 0};
     }
-    const QFileInfo info(file_name);
-    if (!QDir().mkpath(info.absolutePath())) {
-        return Failure{FailureKind::open, "cannot make the folder of " + path, 0};
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        if (Done made = make_private_folder(path.substr(0, slash)); !made) {
+            return Failure{made.failure().kind,
+                           "cannot make the folder of " + path + ": " + made.failure().detail,
+                           made.failure().code};
+        }
     }
     std::string old_text;
-    if (info.exists()) {
-        QFile old(file_name);
-        if (!old.open(QIODevice::ReadOnly)) {
-            return Failure{FailureKind::read, path + ": " + old.errorString().toStdString(), 0};
-        }
-        old_text = old.readAll().toStdString();
+    if (Done read = read_whole_file(path, old_text); !read) {
+        return read;
     }
-    const std::string text = apply_settings_changes(old_text, changes);
-
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return Failure{FailureKind::rewrite, path + ": " + file.errorString().toStdString(), 0};
-    }
-    // The key may be in it: the owner alone reads it, from the first byte on.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        return Failure{FailureKind::rewrite, path + ": " + file.errorString().toStdString(), 0};
-    }
-    return {};
+    return replace_private_file(path, apply_settings_changes(old_text, changes));
 }
 
 } // namespace kesvane

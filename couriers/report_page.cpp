@@ -1,12 +1,14 @@
 #include "couriers/report_page.h"
 
-#include "config/config.h"
+#include "config/config_values.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -31,6 +33,11 @@ std::string temp_folder() {
     return error ? std::string("/tmp") : system_temp.string();
 }
 
+Failure system_failure(FailureKind kind, const std::string& what, const std::string& path) {
+    const int code = errno;
+    return Failure{kind, what + " " + path + ": " + std::strerror(code), code};
+}
+
 bool write_all(int fd, const std::string& bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
@@ -53,36 +60,43 @@ std::string report_path() {
     return folder + "/temp.htm";
 }
 
-std::string stage_report_page(const std::string& bytes) {
+Outcome<std::string> stage_report_page(const std::string& bytes) {
     static std::atomic<unsigned> counter{0};
     const std::string staged = report_path() + ".part" + std::to_string(::getpid()) + "-" +
                                std::to_string(counter.fetch_add(1));
     const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return {};
+        return system_failure(FailureKind::open, "creating", staged);
     }
-    const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok) {
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+        const Failure failure = system_failure(FailureKind::write, "writing", staged);
+        ::close(fd);
         ::unlink(staged.c_str());
-        return {};
+        return failure;
     }
+    ::close(fd);
     return staged;
 }
 
-bool commit_report_page(const std::string& staged_path) {
+Done commit_report_page(const std::string& staged_path) {
     if (staged_path.empty()) {
-        return false;
+        return Failure{FailureKind::refused, "no page was staged", 0};
     }
-    if (std::rename(staged_path.c_str(), report_path().c_str()) != 0) {
+    const std::string page = report_path();
+    if (std::rename(staged_path.c_str(), page.c_str()) != 0) {
+        const Failure failure = system_failure(FailureKind::rewrite, "renaming over", page);
         ::unlink(staged_path.c_str());
-        return false;
+        return failure;
     }
-    return true;
+    return {};
 }
 
-bool write_report_page(const std::string& bytes) {
-    return commit_report_page(stage_report_page(bytes));
+Done write_report_page(const std::string& bytes) {
+    Outcome<std::string> staged = stage_report_page(bytes);
+    if (!staged) {
+        return staged.failure();
+    }
+    return commit_report_page(staged.value());
 }
 
 void delete_report_page() {
@@ -100,11 +114,11 @@ void delete_report_page() {
     }
 }
 
-std::string api_report_footer() {
-    return "\r\n<a href=\"" + config().publisher_site_url + "/" +
+std::string api_report_footer(const Config& sites) {
+    return "\r\n<a href=\"" + sites.publisher_site_url + "/" +
            "\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered by Kesvane & "
            "</font>\r\n<a href=\"" +
-           config().kuaidi100_site_url + "/" +
+           sites.kuaidi100_site_url + "/" +
            gbk("\" target=\"_blank\"><font color=\"#0066FF\" size=\"2\">Powered  by "
                "快递100</font>\r\n\r\n</html>");
 }

@@ -40,13 +40,14 @@ AccountCheck account_verdict_of(const PollReply& reply) {
     return {AccountVerdict::undetermined, said};
 }
 
-AccountCheck check_poll_account(const PollAccount& account, const RequestControl& control) {
+AccountCheck check_poll_account(const PollService& service, const RequestControl& control) {
+    const PollAccount& account = service.account;
     if (account.customer.empty() || account.key.empty()) {
         return {AccountVerdict::key_missing,
                 account.customer.empty() ? "customer empty" : "key empty"};
     }
     HttpRequest request;
-    request.url = escape_for_request_line(poll_query_address());
+    request.url = escape_for_request_line(poll_query_address(service));
     request.method = "POST";
     request.body = poll_form_body(kAccountProbeCompany, kAccountProbeNumber, account);
     request.user_agent = user_agent;

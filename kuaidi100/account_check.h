@@ -35,10 +35,10 @@ struct AccountCheck {
 inline constexpr const char* kAccountProbeCompany = "zhongtong";
 inline constexpr const char* kAccountProbeNumber = "000000000000";
 
-// Posts the signed query for the probe to poll_query_address(). A 500
+// Posts the signed query for the probe to `service`. A 500
 // (nothing found), 400 (probe refused as data) or a history all mean the
 // signature passed: `fine`.
-AccountCheck check_poll_account(const PollAccount& account, const RequestControl& control = {});
+AccountCheck check_poll_account(const PollService& service, const RequestControl& control = {});
 
 // The verdict a reply of the service gives: a history, 500 and 400 are
 // `fine`, 503 `signature_refused`, 601 `expired_or_not_opened`, other codes

@@ -2,7 +2,6 @@
 // key goes in the address because that is where the service reads it.
 #include "kuaidi100/autonumber_exchange.h"
 
-#include "config/config.h"
 #include "text/gbk_codec.h"
 #include "net/http_exchange.h"
 #include "kuaidi100/reply_status.h"
@@ -23,16 +22,19 @@ Failure exchange_failure(std::string detail, int code = 0) {
 
 } // namespace
 
-std::string autonumber_address(std::string_view gbk_number, std::string_view key) {
-    return config().kuaidi100_autonumber_url +
+std::string autonumber_address(std::string_view service_url, std::string_view gbk_number,
+                               std::string_view key) {
+    return std::string(service_url) +
            "/autonumber/auto?num=" + percent_encoded(gbk_to_utf8(gbk_number)) +
            "&key=" + percent_encoded(key);
 }
 
-Outcome<std::vector<AutonumberCandidate>>
-ask_autonumber(std::string_view gbk_number, std::string_view key, const RequestControl& control) {
+Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view service_url,
+                                                         std::string_view gbk_number,
+                                                         std::string_view key,
+                                                         const RequestControl& control) {
     HttpRequest request;
-    request.url = escape_for_request_line(autonumber_address(gbk_number, key));
+    request.url = escape_for_request_line(autonumber_address(service_url, gbk_number, key));
     request.user_agent = user_agent;
     request.header_lines = {{"Accept: application/json", false}};
     RequestControl bounded = control;

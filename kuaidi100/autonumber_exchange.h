@@ -13,12 +13,11 @@
 
 namespace kesvane {
 
-// kuaidi100_autonumber_url + "/autonumber/auto?num=<number>&key=<key>",
-// both values as UTF-8, percent-encoded like web_query_address's number.
-std::string autonumber_address(std::string_view gbk_number, std::string_view key);
-
-// Detail of the failure an exchange ended by `control.cancel` gives.
-inline constexpr const char* kCancelledDetail = "cancelled";
+// `service_url` (kuaidi100_autonumber_url) +
+// "/autonumber/auto?num=<number>&key=<key>", both values as UTF-8,
+// percent-encoded like web_query_address's number.
+std::string autonumber_address(std::string_view service_url, std::string_view gbk_number,
+                               std::string_view key);
 
 // One GET of autonumber_address, then read_autonumber_reply. The reply body
 // is bounded by kMaxAutonumberReplyBytes (or control.max_body_bytes when
@@ -27,7 +26,8 @@ inline constexpr const char* kCancelledDetail = "cancelled";
 // status other than 2xx whose body is no error object of the service (code
 // the status), and an exchange ended by control.cancel (detail
 // kCancelledDetail). An empty key is sent as it is: the service answers 701.
-Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view gbk_number,
+Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view service_url,
+                                                         std::string_view gbk_number,
                                                          std::string_view key,
                                                          const RequestControl& control = {});
 

@@ -23,19 +23,30 @@ std::string_view courier_name(const std::string& company_code) {
 
 } // namespace
 
-PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_number,
-                    const std::string& phone, const RequestControl& control) {
+namespace {
+
+HttpReply signed_query(const PollService& service, const std::string& company_code,
+                       const std::string& gbk_number, const std::string& phone,
+                       const RequestControl& control) {
     HttpRequest request;
-    request.url = escape_for_request_line(poll_query_address());
+    request.url = escape_for_request_line(poll_query_address(service));
     request.method = "POST";
-    request.body = poll_form_body(company_code, gbk_number, configured_poll_account(), phone);
+    request.body = poll_form_body(company_code, gbk_number, service.account, phone);
     request.user_agent = user_agent;
     request.header_lines = {
         {"Accept: application/json", false},
         {"Content-Type: application/x-www-form-urlencoded", true},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
-    HttpReply reply = perform_exchange(request, control);
+    return perform_exchange(request, control);
+}
+
+} // namespace
+
+PollAnswer poll_ask(const PollService& service, const std::string& company_code,
+                    const std::string& gbk_number, const std::string& phone,
+                    const RequestControl& control) {
+    HttpReply reply = signed_query(service, company_code, gbk_number, phone, control);
     PollAnswer answer;
     switch (reply.outcome) {
     case ExchangeOutcome::cancelled:
@@ -55,17 +66,34 @@ PollAnswer poll_ask(const std::string& company_code, const std::string& gbk_numb
     return answer;
 }
 
-std::string poll_query(const std::string& company_code, const std::string& number,
-                       const RequestControl& control, Failure* failure) {
+Outcome<HttpReply> poll_query(const PollService& service, const std::string& company_code,
+                              const std::string& number, const RequestControl& control) {
     // Without a phone the form is byte for byte the one the road always sent.
-    const PollAnswer answer = poll_ask(company_code, number, {}, control);
-    if (answer.cancelled) {
+    HttpReply reply = signed_query(service, company_code, number, {}, control);
+    switch (reply.outcome) {
+    case ExchangeOutcome::cancelled:
+        return Failure{FailureKind::exchange, kCancelledDetail, 0};
+    case ExchangeOutcome::failed:
+        return std::move(reply.failure);
+    case ExchangeOutcome::complete:
+    case ExchangeOutcome::cut_at_bound:
+        break;
+    }
+    return reply;
+}
+
+std::string poll_query_page(const std::string& company_code, const std::string& number,
+                            const Outcome<HttpReply>& reply) {
+    if (!reply && is_cancelled(reply.failure())) {
         return {};
     }
-    if (answer.reply.outcome == PollOutcome::no_reply && failure != nullptr) {
-        *failure = answer.failure;
+    PollReply read;
+    if (reply) {
+        read = parse_poll_reply(reply.value().body);
+    } else {
+        read.outcome = PollOutcome::no_reply;
     }
-    return poll_page_body(courier_name(company_code), number, answer.reply);
+    return poll_page_body(courier_name(company_code), number, read);
 }
 
 } // namespace kesvane

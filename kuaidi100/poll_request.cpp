@@ -1,6 +1,5 @@
 #include "kuaidi100/poll_request.h"
 
-#include "config/config.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 #include "net/http_exchange.h"
@@ -10,17 +9,12 @@
 
 namespace kesvane {
 
-PollAccount configured_poll_account() {
-    return PollAccount{config().kuaidi100_customer, config().kuaidi100_query_key};
+PollService poll_service(const Settings& settings) {
+    return PollService{settings.text.kuaidi100_poll_url, settings.account};
 }
 
-bool poll_account_configured() {
-    const PollAccount account = configured_poll_account();
-    return !account.customer.empty() && !account.key.empty();
-}
-
-std::string poll_query_address() {
-    return config().kuaidi100_poll_url + "/poll/query.do";
+std::string poll_query_address(const PollService& service) {
+    return service.url + "/poll/query.do";
 }
 
 std::string poll_param(std::string_view company_code, std::string_view gbk_number,

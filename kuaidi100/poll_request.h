@@ -3,25 +3,24 @@
 // body that carries them.
 #pragma once
 
+#include "config/settings.h"
+
 #include <string>
 #include <string_view>
 
 namespace kesvane {
 
-struct PollAccount {
-    std::string customer;
-    // Secret: it goes into the signature only, never into a text that is
-    // sent, shown or logged.
-    std::string key;
+// Where the signed queries go and whose account signs them.
+struct PollService {
+    std::string url; // kuaidi100_poll_url
+    PollAccount account;
 };
 
-// The account in the configuration; `configured()` only when both values
-// are set, since the key alone or the customer alone cannot sign anything.
-PollAccount configured_poll_account();
-bool poll_account_configured();
+// The service of `settings`.
+PollService poll_service(const Settings& settings);
 
-// kuaidi100_poll_url followed by "/poll/query.do".
-std::string poll_query_address();
+// The service's url followed by "/poll/query.do".
+std::string poll_query_address(const PollService& service);
 
 // {"com":"<company_code in lower case>","num":"<number>"} in UTF-8, with
 // ,"phone":"<phone>" after the number when `phone` is not empty (the

@@ -2,7 +2,6 @@
 // holds the number as GBK: the number is converted before it is encoded.
 #include "kuaidi100/web_road.h"
 
-#include "config/config.h"
 #include "kuaidi100/courier_codes.h"
 #include "text/gbk_codec.h"
 
@@ -34,12 +33,12 @@ std::string percent_encoded(std::string_view bytes) {
     return out;
 }
 
-std::string web_query_address(int row, std::string_view gbk_number) {
+std::string web_query_address(std::string_view site_url, int row, std::string_view gbk_number) {
     const std::string_view code = kuaidi100_code(row);
     if (code.empty()) {
         return {};
     }
-    return config().kuaidi100_site_url + "/chaxun?com=" + std::string(code) +
+    return std::string(site_url) + "/chaxun?com=" + std::string(code) +
            "&nu=" + percent_encoded(gbk_to_utf8(gbk_number));
 }
 

@@ -9,8 +9,8 @@
 
 namespace kesvane {
 
-void open_about_window() {
-    const std::unique_ptr<QDialog> window(create_about_window());
+void open_about_window(const std::string& home_page) {
+    const std::unique_ptr<QDialog> window(create_about_window(home_page));
     window->exec();
 }
 

@@ -1,6 +1,5 @@
 #include "look/about_window.h"
 
-#include "config/config.h"
 #include "base/home_page.h"
 #include "base/outer_size.h"
 #include "base/program_values.h"
@@ -89,13 +88,13 @@ std::span<const ControlSpec> about_window_controls() {
     return controls;
 }
 
-std::string about_information_text() {
+std::string about_information_text(const std::string& home_page) {
     const std::string indent(11, ' ');
     const std::string lines[] = {
         std::string(13, ' '),
         indent + gbk("作    者 : Dorvanu"),
         indent + gbk("编译日期 : 2012.1.9"),
-        indent + gbk("主    页 : ") + config().publisher_site_url,
+        indent + gbk("主    页 : ") + home_page,
         indent + gbk("版权所有 : Kesvane 开发组 2012-2026"),
         "",
         gbk("更新记录:"),
@@ -113,7 +112,7 @@ void show_about_title(QLabel* title) {
     title->setText(to_qstring("Kesvane v" + current_version + caption_suffix));
 }
 
-QDialog* create_about_window() {
+QDialog* create_about_window(const std::string& home_page) {
     // An ordinary top-level window, not a dialog: window managers and task
     // bars leave a dialog (always transient for some other window) out of
     // the task bar. The modality comes from the window itself.
@@ -136,7 +135,7 @@ QDialog* create_about_window() {
     auto* information = made.take<QLabel>("标签1");
     information->setTextFormat(Qt::PlainText);
     // A label breaks lines at LF; the CR of each line end has no glyph.
-    information->setText(to_qstring(about_information_text()).remove(QLatin1Char('\r')));
+    information->setText(to_qstring(about_information_text(home_page)).remove(QLatin1Char('\r')));
     fit_lines(information, information_font());
 
     auto* picture = made.take<QLabel>("图片框1");
@@ -144,7 +143,7 @@ QDialog* create_about_window() {
 
     auto* close = made.take<QPushButton>("关闭按钮");
     QObject::connect(made.take<QPushButton>("访问主页"), &QPushButton::clicked, window,
-                     [] { visit_home_page(); });
+                     [home_page] { visit_home_page(home_page); });
     QObject::connect(close, &QPushButton::clicked, window, &QDialog::reject);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

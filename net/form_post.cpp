@@ -8,19 +8,23 @@ namespace kesvane {
 
 namespace {
 
-bool has_reply(const HttpReply& reply, Failure* failure) {
-    if (failure != nullptr && (reply.outcome == ExchangeOutcome::failed ||
-                               reply.outcome == ExchangeOutcome::cut_at_bound)) {
-        *failure = reply.failure;
+Outcome<HttpReply> whole_reply(HttpReply reply) {
+    switch (reply.outcome) {
+    case ExchangeOutcome::complete:
+    case ExchangeOutcome::cut_at_bound:
+        return reply;
+    case ExchangeOutcome::cancelled:
+        return Failure{FailureKind::exchange, kCancelledDetail, 0};
+    case ExchangeOutcome::failed:
+        break;
     }
-    return reply.outcome == ExchangeOutcome::complete ||
-           reply.outcome == ExchangeOutcome::cut_at_bound;
+    return std::move(reply.failure);
 }
 
 } // namespace
 
-std::string post_form(const std::string& url, const std::string& referer, const std::string& body,
-                      const RequestControl& control, Failure* failure) {
+Outcome<HttpReply> post_form(const std::string& url, const std::string& referer,
+                             const std::string& body, const RequestControl& control) {
     HttpRequest request;
     request.url = escape_for_request_line(until_first_zero(url));
     request.method = "POST";
@@ -30,22 +34,17 @@ std::string post_form(const std::string& url, const std::string& referer, const 
         {header_line("Referer", escape_for_header_value(until_first_zero(referer))), false},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
-    const HttpReply reply = perform_exchange(request, control);
-    if (!has_reply(reply, failure)) {
-        return {};
+    Outcome<HttpReply> reply = whole_reply(perform_exchange(request, control));
+    if (reply) {
+        reply.value().body = std::string(until_first_zero(reply.value().body));
     }
-    return std::string(until_first_zero(reply.body));
+    return reply;
 }
 
-std::string download_bytes(const std::string& url, const RequestControl& control,
-                           Failure* failure) {
+Outcome<HttpReply> download_bytes(const std::string& url, const RequestControl& control) {
     HttpRequest request;
     request.url = escape_for_request_line(until_first_zero(url));
-    HttpReply reply = perform_exchange(request, control);
-    if (!has_reply(reply, failure)) {
-        return {};
-    }
-    return std::move(reply.body);
+    return whole_reply(perform_exchange(request, control));
 }
 
 } // namespace kesvane

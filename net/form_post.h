@@ -8,16 +8,16 @@
 
 namespace kesvane {
 
-// Synchronous POST with exactly the header lines Content-Type, Referer and
-// Content-Length (also for an empty body). Returns the raw reply bytes up to
-// the first zero byte; the empty text on any failure.
-// `failure` receives why the exchange failed, when it did.
-std::string post_form(const std::string& url, const std::string& referer, const std::string& body,
-                      const RequestControl& control = {}, Failure* failure = nullptr);
+// POST with exactly the header lines Content-Type, Referer and
+// Content-Length (also for an empty body). The reply's body ends at its first
+// zero byte. Only a reply that came whole (or cut at the bound) is a reply:
+// anything else is a failure with its cause (kCancelledDetail when
+// control.cancel ended it).
+Outcome<HttpReply> post_form(const std::string& url, const std::string& referer,
+                             const std::string& body, const RequestControl& control = {});
 
-// Plain GET returning every byte of the reply (images hold zero bytes);
-// empty on failure.
-std::string download_bytes(const std::string& url, const RequestControl& control = {},
-                           Failure* failure = nullptr);
+// Plain GET keeping every byte of the reply (images hold zero bytes); fails
+// as post_form does.
+Outcome<HttpReply> download_bytes(const std::string& url, const RequestControl& control = {});
 
 } // namespace kesvane

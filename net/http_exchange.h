@@ -40,25 +40,6 @@ struct HttpRequest {
     std::string user_agent;
 };
 
-enum class ExchangeOutcome {
-    complete,     // the final reply arrived in full
-    cut_at_bound, // the body ran past max_body_bytes and was cut there
-    failed,       // nothing or only part of the reply arrived
-    cancelled,    // RequestControl::cancel was set
-};
-
-struct HttpReply {
-    ExchangeOutcome outcome = ExchangeOutcome::failed;
-    // Bytes of the final reply's body that arrived, at most max_body_bytes.
-    std::string body;
-    // The final reply's status line and header lines, each ending in CR LF,
-    // and the empty line that closes them (when it arrived).
-    std::string headers;
-    // Why the exchange did not complete: libcurl's code and message, or the
-    // limit that ended it. Only for failed and cut_at_bound.
-    Failure failure{FailureKind::exchange, {}, 0};
-};
-
 // A reply with the outcome `failed` when the exchange library cannot be
 // loaded.
 HttpReply perform_exchange(const HttpRequest& request, const RequestControl& control);

@@ -56,13 +56,18 @@ std::string header_block(std::string_view caller_block, std::string_view url) {
 
 } // namespace
 
-std::string web_request(const std::string& url_text, const std::string& method_text,
-                        const std::optional<std::string>& proxy, const std::string& headers_text,
-                        const std::string& body_text, std::string* response_headers,
-                        const RequestControl& control, Failure* failure) {
-    if (response_headers != nullptr) {
-        response_headers->clear();
-    }
+bool is_cancelled(const Failure& failure) {
+    return failure.kind == FailureKind::exchange && failure.detail == kCancelledDetail;
+}
+
+std::string body_of(const Outcome<HttpReply>& reply) {
+    return reply ? reply.value().body : std::string();
+}
+
+Outcome<HttpReply> web_request(const std::string& url_text, const std::string& method_text,
+                               const std::optional<std::string>& proxy,
+                               const std::string& headers_text, const std::string& body_text,
+                               const RequestControl& control) {
     const std::string url(until_first_zero(url_text));
     const std::string method(until_first_zero(method_text));
     const std::string body(until_first_zero(body_text));
@@ -73,10 +78,7 @@ std::string web_request(const std::string& url_text, const std::string& method_t
         port = default_http_port;
     }
     if (!is_host_name(host) || port < 1 || port > 65535) {
-        if (failure != nullptr) {
-            *failure = {FailureKind::exchange, "no host and port in the address", 0};
-        }
-        return {};
+        return Failure{FailureKind::exchange, "no host and port in the address", 0};
     }
 
     HttpRequest request;
@@ -100,15 +102,13 @@ std::string web_request(const std::string& url_text, const std::string& method_t
 
     HttpReply reply = perform_exchange(request, control);
     if (reply.outcome == ExchangeOutcome::cancelled) {
-        return {};
+        return Failure{FailureKind::exchange, kCancelledDetail, 0};
     }
-    if (failure != nullptr && reply.outcome != ExchangeOutcome::complete) {
-        *failure = std::move(reply.failure);
+    if (reply.outcome == ExchangeOutcome::failed && reply.headers.empty() && reply.body.empty()) {
+        return std::move(reply.failure);
     }
-    if (response_headers != nullptr) {
-        *response_headers = std::move(reply.headers);
-    }
-    return std::string(until_first_zero(reply.body));
+    reply.body = std::string(until_first_zero(reply.body));
+    return reply;
 }
 
 } // namespace kesvane

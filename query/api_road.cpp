@@ -1,96 +1,113 @@
 #include "query/api_road.h"
 
-#include "couriers/addresses.h"
-#include "query/suggest/api_road_trouble.h"
 #include "base/log_categories.h"
-#include "kuaidi100/poll_exchange.h"
-#include "kuaidi100/poll_request.h"
-#include "kuaidi100/query_road.h"
-#include "couriers/report_page.h"
 #include "base/result_pane.h"
+#include "couriers/addresses.h"
+#include "couriers/report_page.h"
+#include "kuaidi100/poll_exchange.h"
 #include "net/text_cutting.h"
 #include "net/web_request.h"
-#include "query/worker_slot.h"
+#include "query/suggest/api_road_trouble.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kesvane {
 
 namespace {
 
-// The worker's part: request, conversion and the page written beside
+// A page written beside the report page, removed unless it is shown: an
+// answer that is dropped (Stop, a later query, the window gone) leaves no
+// file behind.
+class StagedPage {
+public:
+    explicit StagedPage(std::string path) : path_(std::move(path)) {}
+    StagedPage(StagedPage&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    StagedPage& operator=(StagedPage&&) = delete;
+    ~StagedPage() {
+        if (!path_.empty()) {
+            std::remove(path_.c_str());
+        }
+    }
+    Done commit() { return commit_report_page(std::exchange(path_, {})); }
+
+private:
+    std::string path_;
+};
+
+struct ApiPage {
+    StagedPage page;
+    bool trouble = false;
+};
+
+// The page shows what came (or nothing); the cause goes to the log.
+void log_exchange(const Outcome<HttpReply>& reply) {
+    if (!reply) {
+        log_failure(lcNet(), "the API query", reply.failure());
+    } else if (reply.value().outcome != ExchangeOutcome::complete) {
+        log_failure(lcNet(), "the API query", reply.value().failure);
+    }
+}
+
+// The task's part: request, conversion and the page written beside
 // report_path. Showing it is the GUI thread's part, so that Stop, which runs
 // there, reliably comes either before (nothing shown) or after (shown).
-void query_express_api(const WorkerContext& worker, const std::string& company_code,
-                       const std::string& number, unsigned turn,
-                       const std::function<bool(unsigned)>& still_latest,
-                       const QPointer<ResultPane>& pane,
-                       const std::function<void(unsigned)>& on_trouble) {
+ApiPage query_express_api(const StopToken& stop, const Config& sites,
+                          const std::optional<PollService>& account,
+                          const std::string& company_code, const std::string& number) {
     RequestControl control;
-    control.cancel = worker.cancel_flag();
+    control.cancel = stop.flag();
     // An enterprise account, when configured, takes kuaidi100's signed query
     // API instead; its page body goes on exactly like the plain reply.
-    Failure failure{FailureKind::exchange, {}, 0};
-    const bool account = query_road_in_force() == QueryRoad::account;
-    std::string header_block;
-    const std::string reply =
-        account ? poll_query(company_code, number, control, &failure)
-                : web_request(api_request_address(company_code, number), "GET", std::nullopt, {},
-                              {}, &header_block, control, &failure);
+    const Outcome<HttpReply> reply =
+        account ? poll_query(*account, company_code, number, control)
+                : web_request(api_request_address(sites, company_code, number), "GET",
+                              std::nullopt, {}, {}, control);
+    if (stop.stop_requested()) {
+        return {StagedPage({}), false};
+    }
+    log_exchange(reply);
     const bool trouble =
-        !account && points_at_settings(classify_api_road_reply(header_block, reply));
-    if (worker.cancelled->load()) {
-        return;
+        !account && points_at_settings(classify_api_road_reply(
+                        reply ? reply.value().headers : std::string(), body_of(reply)));
+    const std::string body =
+        account ? poll_query_page(company_code, number, reply) : body_of(reply);
+    Outcome<std::string> staged = stage_report_page(utf8_to_local(body) + api_report_footer(sites));
+    if (!staged) {
+        log_failure(lcNet(), "writing the API road's page", staged.failure());
+        return {StagedPage({}), trouble};
     }
-    if (!failure.detail.empty()) {
-        // The page shows what came (or nothing); the cause goes to the log.
-        log_failure(lcNet(), "the API query", failure);
-    }
-    const std::string page = utf8_to_local(reply) + api_report_footer();
-    const std::string staged = stage_report_page(page);
-    if (worker.cancelled->load()) {
-        std::remove(staged.c_str());
-        return;
-    }
-    worker.on_gui_thread(
-        [staged, turn, still_latest, pane, trouble, on_trouble] {
-            // A later query or Stop came meanwhile: its page (or none) stays.
-            if (!still_latest(turn) || !pane) {
-                std::remove(staged.c_str());
-                return;
-            }
-            if (trouble && on_trouble) {
-                on_trouble(turn);
-            }
-            // A page that could not be written leaves the earlier file (or
-            // none) in place; the pane is pointed at the page all the same.
-            commit_report_page(staged);
-            pane->navigate(report_path());
-        },
-        [staged] { std::remove(staged.c_str()); });
+    return {StagedPage(std::move(staged.value())), trouble};
 }
 
 } // namespace
 
-void start_api_road(const std::string& company_code, const std::string& number, unsigned turn,
+Task start_api_road(QObject* context, const Config& sites, std::optional<PollService> account,
+                    const std::string& company_code, const std::string& number, unsigned turn,
                     std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
                     std::function<void(unsigned turn)> on_trouble) {
-    // Two workers must never write the page at once: a new query ends the
-    // one still running.
-    // An update check in the slot is left to show its answer.
-    if (worker_running(WorkerKind::Query)) {
-        end_worker_in_slot();
-    }
-    start_worker(WorkerKind::Query,
-                 [code = company_code, number, turn, still_latest = std::move(still_latest), pane,
-                  on_trouble = std::move(on_trouble)](const WorkerContext& worker) {
-                     query_express_api(worker, code, number, turn, still_latest, pane, on_trouble);
-                 });
-}
-
-void end_workers_at_shutdown() {
-    end_worker_in_slot();
-    join_all_workers();
+    return run_task(
+        context,
+        [sites, account = std::move(account), company_code, number](const StopToken& stop) {
+            return query_express_api(stop, sites, account, company_code, number);
+        },
+        [turn, still_latest = std::move(still_latest), pane,
+         on_trouble = std::move(on_trouble)](ApiPage answer) {
+            // A later query or Stop came meanwhile: its page (or none) stays.
+            if (!still_latest(turn) || !pane) {
+                return;
+            }
+            if (answer.trouble && on_trouble) {
+                on_trouble(turn);
+            }
+            // A page that could not be written leaves the earlier file (or
+            // none) in place; the pane is pointed at the page all the same.
+            const Done shown = answer.page.commit();
+            if (!shown) {
+                log_failure(lcNet(), "showing the API road's page", shown.failure());
+            }
+            pane->navigate(report_path());
+        });
 }
 
 } // namespace kesvane

@@ -1,19 +1,19 @@
 #include "query/china_post.h"
 
-#include "query/captcha_picture.h"
-#include "couriers/catalogue.h"
-#include "query/core/china_post_page.h"
-#include "net/form_post.h"
-#include "text/gbk_codec.h"
-#include "query/gui_exchange.h"
 #include "base/log_categories.h"
 #include "base/notices.h"
-#include "text/qt_text.h"
-#include "query/query_turn.h"
-#include "couriers/report_page.h"
 #include "base/result_pane.h"
+#include "couriers/catalogue.h"
+#include "couriers/report_page.h"
+#include "net/form_post.h"
 #include "net/text_cutting.h"
+#include "query/captcha_picture.h"
+#include "query/core/china_post_page.h"
+#include "query/query_turn.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,21 +27,49 @@ bool is_ticked(const QListWidget* couriers, int index) {
 }
 
 ChinaPostRoad::ChinaPostRoad(const ChinaPostControls& controls, ResultPane& pane, Notices& notices,
-                             const QueryTurns& turns)
-    : controls_(controls), pane_(&pane), notices_(notices), turns_(turns) {}
+                             const QueryTurns& turns, const Settings& settings, QObject* parent)
+    : QObject(parent), controls_(controls), pane_(&pane), notices_(notices), turns_(turns),
+      settings_(settings) {}
 
-void ChinaPostRoad::fetch_captcha(const std::string& address) {
-    Failure failure{FailureKind::exchange, {}, 0};
-    const std::string picture =
-        wait_for_exchange([address, &failure](const RequestControl& control) {
-            return download_bytes(address, control, &failure);
-        });
-    if (!failure.detail.empty()) {
-        log_failure(lcNet(), "the captcha download", failure);
+ChinaPostRoad::~ChinaPostRoad() {
+    post_.stop();
+    captcha_.stop();
+    set_busy(false);
+}
+
+// The pointer says that the post is under way; the window takes input all
+// the same.
+void ChinaPostRoad::set_busy(bool busy) {
+    if (busy == busy_ || QCoreApplication::instance() == nullptr) {
+        return;
     }
-    if (!exchanges_abandoned()) {
-        show_captcha(picture);
+    busy_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
     }
+}
+
+void ChinaPostRoad::fetch_captcha(const std::string& address, bool empty_box) {
+    // The box is ready for the code at once; the picture follows when it
+    // comes, and only the one asked for last is shown.
+    if (empty_box) {
+        controls_.captcha->clear();
+    }
+    focus_captcha_box();
+    captcha_.stop();
+    captcha_ = run_task(
+        this,
+        [address, control = limits](const StopToken& stop) mutable {
+            control.cancel = stop.flag();
+            const Outcome<HttpReply> picture = download_bytes(address, control);
+            if (!picture && !is_cancelled(picture.failure())) {
+                log_failure(lcNet(), "the captcha download", picture.failure());
+            }
+            return body_of(picture);
+        },
+        [this](const std::string& picture) { show_captcha(picture); });
 }
 
 void ChinaPostRoad::show_captcha(const std::string& bytes) {
@@ -65,55 +93,65 @@ void ChinaPostRoad::query() {
         return;
     }
 
-    GuiHold hold;
     const unsigned turn = turns_.latest();
-    const std::string address = china_post_query_address();
+    const std::string address = china_post_query_address(settings_.text);
     // The site reads its form fields as UTF-8.
     const std::string body = gbk_to_utf8(china_post_form_body(to_local(controls_.number->text()),
                                                               to_local(controls_.captcha->text())));
-    Failure failure{FailureKind::exchange, {}, 0};
-    const std::string reply =
-        wait_for_exchange([address, body, &failure](const RequestControl& control) {
-            return post_form(address, address, body, control, &failure);
+    post_.stop();
+    set_busy(true);
+    post_ = run_task(
+        this,
+        [address, body, control = limits, picture = captcha_](const StopToken& stop) mutable {
+            // The site ties the code to the cookie that came with its
+            // picture: a picture still coming is waited for.
+            picture.wait();
+            control.cancel = stop.flag();
+            const Outcome<HttpReply> reply = post_form(address, address, body, control);
+            if (!reply && !is_cancelled(reply.failure())) {
+                log_failure(lcNet(), "the China Post query", reply.failure());
+            }
+            return cut_between(utf8_to_local(body_of(reply)), china_post_start_marker(),
+                               china_post_end_marker());
+        },
+        [this, turn](const std::string& piece) {
+            set_busy(false);
+            // A newer query owns the pane, or the pane has gone: this reply
+            // is nobody's any more.
+            if (!turns_.is_latest(turn) || !pane_) {
+                return;
+            }
+            // Query comes back once this page has loaded; an earlier page
+            // that finished loading while the form was posted must not give
+            // it back now.
+            controls_.query->setEnabled(false);
+            // A page that cannot be written leaves the earlier one; the pane
+            // is pointed at the page all the same.
+            const Done written = write_report_page(china_post_report_page(settings_.text, piece));
+            if (!written) {
+                log_failure(lcNet(), "writing the China Post page", written.failure());
+            }
+            pane_->navigate(report_path());
         });
-    if (!failure.detail.empty()) {
-        log_failure(lcNet(), "the China Post query", failure);
-    }
-    // The program is ending, or a newer query owns the pane: this reply is
-    // nobody's any more.
-    if (exchanges_abandoned() || !turns_.is_latest(turn) || !pane_) {
-        return;
-    }
-    const std::string piece =
-        cut_between(utf8_to_local(reply), china_post_start_marker(), china_post_end_marker());
+}
 
-    // Query comes back once this page has loaded; an earlier page that
-    // finished loading while the form was posted must not give it back now.
-    controls_.query->setEnabled(false);
-    // A page that cannot be written leaves the earlier one; the pane is
-    // pointed at the page all the same.
-    write_report_page(china_post_report_page(piece));
-    pane_->navigate(report_path());
+void ChinaPostRoad::stop() {
+    post_.stop();
+    set_busy(false);
 }
 
 void ChinaPostRoad::reload_captcha() {
     if (!is_ticked(controls_.couriers, kChinaPostIndex)) {
         return;
     }
-    GuiHold hold;
-    fetch_captcha(china_post_captcha_address());
-    controls_.captcha->clear();
-    focus_captcha_box();
+    fetch_captcha(china_post_captcha_address(settings_.text), true);
 }
 
 void ChinaPostRoad::refresh_captcha() {
-    GuiHold hold;
     if (is_ticked(controls_.couriers, kEmsIndex)) {
-        fetch_captcha(ems_captcha_address());
-        focus_captcha_box();
+        fetch_captcha(ems_captcha_address(settings_.text), false);
     } else if (is_ticked(controls_.couriers, kChinaPostIndex)) {
-        fetch_captcha(china_post_captcha_address());
-        focus_captcha_box();
+        fetch_captcha(china_post_captcha_address(settings_.text), false);
     }
 }
 

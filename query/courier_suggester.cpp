@@ -3,10 +3,8 @@
 #include "kuaidi100/autonumber_exchange.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
-#include "query/gui_exchange.h"
 #include "query/suggest/local_rules.h"
 #include "base/log_categories.h"
-#include "kuaidi100/poll_request.h"
 #include "text/qt_text.h"
 #include "query/suggest/suggestion_text.h"
 
@@ -14,15 +12,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace kesvane {
 
-NumberRecognition kuaidi100_recognition() {
-    return {[] { return poll_account_configured(); },
-            [](const std::string& gbk_number, const RequestControl& control) {
-                return ask_autonumber(gbk_number, configured_poll_account().key, control);
+NumberRecognition kuaidi100_recognition(const Settings& settings) {
+    const bool available = settings.account.set();
+    return {[available] { return available; },
+            [url = settings.text.kuaidi100_autonumber_url, key = settings.account.key](
+                const std::string& gbk_number, const RequestControl& control) {
+                return ask_autonumber(url, gbk_number, key, control);
             }};
 }
 
@@ -44,7 +42,16 @@ void CourierSuggester::end_at_shutdown() {
     ended_ = true;
     settle_timer_.stop();
     cancel_request();
-    threads_.join_all();
+    // The recognition is the caller's, and may use what goes with the
+    // caller: it ends before this object does.
+    request_task_.stop();
+    request_task_.wait();
+}
+
+void CourierSuggester::set_recognition(NumberRecognition recognition) {
+    recognition_ = std::move(recognition);
+    // An answer got another way is no answer of this one.
+    have_answer_ = false;
 }
 
 CourierSuggestion CourierSuggester::suggestion() const {
@@ -124,33 +131,17 @@ void CourierSuggester::ask(const std::string& number) {
     asking_for_ = number;
     const unsigned request = ++request_;
     auto ask_service = recognition_.ask;
-    // The thread is joined before this object goes (destructor), so `this`
-    // is alive whenever the thread posts to it; a posted call still queued
-    // when it goes is dropped with it.
-    threads_.start([this, ask_service, number, request](const std::atomic<bool>& cancel) {
-        RequestControl control;
-        control.cancel = &cancel;
-        control.connect_timeout = kRecognitionDeadline;
-        control.stall_timeout = kRecognitionDeadline;
-        control.deadline = kRecognitionDeadline;
-        Answer answer = ask_service(number, control);
-        if (cancel.load()) {
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, request, number, answer = std::move(answer)] {
-                QPointer<CourierSuggester> self(this);
-                // A handler waiting for an exchange holds the window; the
-                // answer waits for it like every other result.
-                run_unheld([self, request, number, answer] {
-                    if (self) {
-                        self->answered(request, number, answer);
-                    }
-                });
-            },
-            Qt::QueuedConnection);
-    });
+    request_task_ = run_task(
+        this,
+        [ask_service, number](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            control.connect_timeout = kRecognitionDeadline;
+            control.stall_timeout = kRecognitionDeadline;
+            control.deadline = kRecognitionDeadline;
+            return ask_service(number, control);
+        },
+        [this, request, number](const Answer& answer) { answered(request, number, answer); });
 }
 
 void CourierSuggester::answered(unsigned request, const std::string& number, const Answer& answer) {
@@ -179,7 +170,7 @@ void CourierSuggester::cancel_request() {
     }
     asking_ = false;
     ++request_;
-    threads_.cancel_all();
+    request_task_.stop();
 }
 
 void CourierSuggester::show(const std::string& number, const CourierSuggestion& suggestion) {

@@ -9,11 +9,12 @@
 // wrong guess can never send a query to the wrong courier.
 #pragma once
 
+#include "config/settings.h"
 #include "kuaidi100/autonumber_reply.h"
-#include "query/cancellable_threads.h"
 #include "kuaidi100/courier_suggestion.h"
 #include "text/outcome.h"
 #include "net/web_request.h"
+#include "tasks/task.h"
 
 #include <QObject>
 #include <QString>
@@ -33,16 +34,15 @@ namespace kesvane {
 struct NumberRecognition {
     // Whether it may be asked now. GUI thread.
     std::function<bool()> available;
-    // One request for a number (GBK). Runs on a thread of its own and must
-    // end soon once control.cancel is raised.
+    // One request for a number (GBK). Runs in a task and must end soon once
+    // control.cancel is raised.
     std::function<Outcome<std::vector<AutonumberCandidate>>(const std::string& gbk_number,
                                                             const RequestControl& control)>
         ask;
 };
 
-// Available when the settings hold a kuaidi100 account
-// (poll_account_configured); asks with its key.
-NumberRecognition kuaidi100_recognition();
+// Available when `settings` hold a kuaidi100 account; asks with its key.
+NumberRecognition kuaidi100_recognition(const Settings& settings);
 
 // Shorter numbers are never looked at: too many shapes begin alike.
 inline constexpr int kSuggestFromLength = 6;
@@ -60,7 +60,7 @@ public:
     // the suggester; row r of `couriers` is catalogue row r.
     CourierSuggester(QLineEdit* number, QListWidget* couriers, NumberRecognition recognition,
                      QObject* parent = nullptr);
-    // Ends a request under way and waits for its thread.
+    // Ends a request under way and waits for it; its answer is dropped.
     ~CourierSuggester() override;
 
     // Ticks the first suggested courier and makes it the current row. The
@@ -78,8 +78,12 @@ public:
     // A recognition request is under way (one at most).
     bool asking() const { return asking_; }
     // The program ends: no new requests, and the one under way is ended and
-    // its thread joined.
+    // waited for.
     void end_at_shutdown();
+
+    // New settings: the next settled number is asked this way. A request
+    // under way keeps the way it started with.
+    void set_recognition(NumberRecognition recognition);
 
 signals:
     // The status bar's words for a number that has settled: sent for every
@@ -126,7 +130,7 @@ private:
     std::string answered_for_;
     CourierSuggestion answer_;
     bool ended_ = false;
-    CancellableThreads threads_;
+    Task request_task_;
 };
 
 } // namespace kesvane

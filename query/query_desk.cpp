@@ -7,11 +7,10 @@
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 #include "text/qt_text.h"
-#include "kuaidi100/query_road.h"
 #include "net/request_text.h"
 #include "base/result_pane.h"
 #include "kuaidi100/web_road.h"
-#include "query/worker_slot.h"
+#include "query/update_check.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -32,25 +31,26 @@ const CourierEntry* first_ticked(const QListWidget* couriers) {
     return nullptr;
 }
 
-std::string page_address(const CourierEntry& entry, const std::string& number) {
+std::string page_address(const Config& sites, const CourierEntry& entry,
+                         const std::string& number) {
     switch (entry.index) {
     case kStoIndex:
-        return sto_result_address(number);
+        return sto_result_address(sites, number);
     case kSfIndex:
-        return sf_result_address(number);
+        return sf_result_address(sites, number);
     default:
-        return ems_page_address();
+        return ems_page_address(sites);
     }
 }
 
 } // namespace
 
 QueryDesk::QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& notices,
-                     QObject* parent)
-    : QObject(parent), controls_(controls), pane_(&pane), notices_(notices),
+                     const Settings& settings, QObject* parent)
+    : QObject(parent), controls_(controls), settings_(settings), pane_(&pane), notices_(notices),
       china_post_({controls.number, controls.couriers, controls.query, controls.captcha,
                    controls.captcha_picture},
-                  pane, notices, turns_) {
+                  pane, notices, turns_, settings_) {
     connect(controls_.query, &QPushButton::clicked, this, [this] { run_query(); });
     connect(controls_.stop, &QPushButton::clicked, this, [this] { stop_query(); });
     connect(controls_.clear, &QPushButton::clicked, this, [this] { clear_form(); });
@@ -72,6 +72,10 @@ QueryDesk::QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& n
     controls_.number->installEventFilter(this);
     controls_.captcha->installEventFilter(this);
     new CourierListFocus(controls_.couriers);
+}
+
+void QueryDesk::apply_settings(const Settings& settings) {
+    settings_ = settings;
 }
 
 bool QueryDesk::eventFilter(QObject* watched, QEvent* event) {
@@ -106,6 +110,8 @@ void QueryDesk::refuse(const std::string& text, Tone tone) {
 
 void QueryDesk::run_query() {
     turns_.begin();
+    // A form still being posted is nobody's any more.
+    china_post_.stop();
     controls_.query->setEnabled(false);
 
     if (controls_.number->text().isEmpty()) {
@@ -141,9 +147,9 @@ bool QueryDesk::take_road(const std::string& number) {
         return false;
     }
     set_default_button(controls_.query, true);
-    if (query_road_in_force() == QueryRoad::web) {
+    if (settings_.road() == QueryRoad::web) {
         // kuaidi100's own page for every courier, China Post too: no captcha.
-        pane_->navigate(web_query_address(entry->index, number));
+        pane_->navigate(web_query_address(settings_.text.kuaidi100_site_url, entry->index, number));
         return true;
     }
     switch (entry->road) {
@@ -153,7 +159,8 @@ bool QueryDesk::take_road(const std::string& number) {
     case Road::Page:
         // The pane's addresses carry no raw bytes; the number goes as typed
         // otherwise.
-        pane_->navigate(escape_address(page_address(*entry, number), AddressUse::pane));
+        pane_->navigate(
+            escape_address(page_address(settings_.text, *entry, number), AddressUse::pane));
         break;
     case Road::ChinaPost:
         china_post_.query();
@@ -164,16 +171,27 @@ bool QueryDesk::take_road(const std::string& number) {
 
 void QueryDesk::start_api_road(const std::string& company_code) {
     // The number is read here, on the GUI thread, before the request starts.
-    QPointer<QueryDesk> desk(this);
     trouble_turn_ = 0;
-    kesvane::start_api_road(
+    // Two tasks must never write the page at once: a new query ends the one
+    // still running. An update check in the slot is left to show its answer.
+    if (slot_holds_query_) {
+        worker_slot_.stop();
+    }
+    worker_slot_ = kesvane::start_api_road(
+        this, settings_.text,
+        settings_.road() == QueryRoad::account ? std::optional(poll_service(settings_))
+                                               : std::nullopt,
         company_code, to_local(controls_.number->text()), turns_.latest(),
-        [desk](unsigned turn) { return desk && desk->turns_.is_latest(turn); }, pane_,
-        [desk](unsigned turn) {
-            if (desk) {
-                desk->trouble_turn_ = turn;
-            }
-        });
+        [this](unsigned turn) { return turns_.is_latest(turn); }, pane_,
+        [this](unsigned turn) { trouble_turn_ = turn; });
+    slot_holds_query_ = true;
+}
+
+void QueryDesk::check_for_update(const std::string& running_version,
+                                 std::function<void(Outcome<VersionVerdict>)> answer_ready) {
+    worker_slot_ =
+        start_update_check(this, settings_.text, running_version, std::move(answer_ready));
+    slot_holds_query_ = false;
 }
 
 void QueryDesk::run_query_from_menu() {
@@ -184,7 +202,8 @@ void QueryDesk::run_query_from_menu() {
 void QueryDesk::stop_query() {
     give_back_query();
     turns_.end_all();
-    end_worker_in_slot();
+    worker_slot_.stop();
+    china_post_.stop();
     if (pane_) {
         pane_->stop();
     }
@@ -213,11 +232,12 @@ void QueryDesk::fill_form(const std::string& number, const std::string& company)
 }
 
 void QueryDesk::open_taobao_orders() {
-    pane_->navigate(taobao_bought_items_address());
+    pane_->navigate(taobao_bought_items_address(settings_.text));
 }
 
 void QueryDesk::end_at_shutdown() {
-    end_workers_at_shutdown();
+    worker_slot_.stop();
+    china_post_.stop();
 }
 
 } // namespace kesvane

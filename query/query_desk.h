@@ -1,16 +1,21 @@
 // The query form of the main window: the number box, the courier list, the
 // captcha and the Query, Stop, Clear and Refresh buttons. It checks what was
-// typed and ticked and sends the query down one road: the API road's worker,
+// typed and ticked and sends the query down one road: the API road's task,
 // a courier's page in the pane, or the China Post form with its captcha.
 #pragma once
 
 #include "query/china_post.h"
 #include "base/notices.h"
+#include "config/settings.h"
+#include "query/core/version_reply.h"
 #include "query/query_turn.h"
+#include "tasks/task.h"
+#include "text/outcome.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -39,9 +44,12 @@ class QueryDesk : public QObject {
 
 public:
     // Connects the form's buttons and boxes; the pane's finished loads give
-    // Query back.
+    // Query back. `settings` choose the road until apply_settings.
     QueryDesk(const QueryControls& controls, ResultPane& pane, Notices& notices,
-              QObject* parent = nullptr);
+              const Settings& settings, QObject* parent = nullptr);
+
+    // The next query takes the road these settings choose.
+    void apply_settings(const Settings& settings);
 
     // The Query button.
     void run_query();
@@ -59,9 +67,17 @@ public:
     void fill_form(const std::string& number, const std::string& company);
     // Menu "查淘宝".
     void open_taobao_orders();
+    // Menu "检查更新(&U)": asks the publisher's site whether a version newer
+    // than `running_version` exists. The check takes worker_slot: Stop ends
+    // it, and `answer_ready` is then never called.
+    void check_for_update(const std::string& running_version,
+                          std::function<void(Outcome<VersionVerdict>)> answer_ready);
 
-    // The program ends: the worker is ended and every thread joined.
+    // The program ends: the tasks under way end and show nothing.
     void end_at_shutdown();
+
+    // The China Post road, whose limits tests shorten.
+    ChinaPostRoad& china_post() { return china_post_; }
 
 protected:
     // Focus coming to the number or the captcha box.
@@ -86,10 +102,16 @@ private:
     void set_default_button(QPushButton* button, bool is_default);
 
     QueryControls controls_;
+    Settings settings_;
     QPointer<ResultPane> pane_;
     Notices& notices_;
     QueryTurns turns_;
     ChinaPostRoad china_post_;
+    // The last started API query or update check; Stop ends whichever it
+    // is. A query started during a check takes the slot and leaves the
+    // check to show its answer; one started during a query ends that query.
+    Task worker_slot_;
+    bool slot_holds_query_ = false;
     // The turn whose API reply showed trouble, until its page is in; 0: none.
     unsigned trouble_turn_ = 0;
 };

@@ -1,55 +1,62 @@
 #include "query/update_check.h"
 
-#include "couriers/addresses.h"
-#include "text/gbk_codec.h"
 #include "base/home_page.h"
+#include "base/log_categories.h"
 #include "base/notices.h"
-#include "text/qt_text.h"
-#include "query/core/version_reply.h"
-#include "net/web_request.h"
-#include "query/worker_slot.h"
+#include "couriers/addresses.h"
+#include "kuaidi100/reply_status.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 
-namespace {
-
-// Runs on the worker. Its box is opened on the GUI thread; Stop or the
-// shutdown before that moment means no box at all. A box already open stays
-// open and still works: the check it reports has finished.
-void check_for_update(const WorkerContext& worker, const std::string& running_version,
-                      const std::function<void(VersionVerdict)>& verdict_ready) {
-    RequestControl control;
-    control.cancel = worker.cancel_flag();
-    std::string header_block;
-    const std::string reply =
-        web_request(version_file_address(), "GET", std::nullopt, {}, {}, &header_block, control);
-    if (worker.cancelled->load()) {
-        return;
+Outcome<VersionVerdict> check_for_update(const std::string& address,
+                                         const std::string& running_version,
+                                         const RequestControl& control) {
+    const Outcome<HttpReply> reply = web_request(address, "GET", std::nullopt, {}, {}, control);
+    if (!reply) {
+        return reply.failure();
     }
-    const VersionVerdict verdict = judge_version_reply(header_block, reply, running_version);
-    // A China Post exchange under way holds the box back (on_gui_thread
-    // waits for it); Stop while it waits means no box.
-    worker.on_gui_thread([verdict, verdict_ready] { verdict_ready(verdict); });
+    const HttpReply& came = reply.value();
+    const VersionVerdict verdict = judge_version_reply(came.headers, came.body, running_version);
+    if (verdict != VersionVerdict::unknown) {
+        return verdict;
+    }
+    if (came.outcome == ExchangeOutcome::failed) {
+        return came.failure;
+    }
+    const int status = reply_status(came.headers);
+    if (status < 200 || status >= 300) {
+        return Failure{FailureKind::exchange, "status " + std::to_string(status), status};
+    }
+    return Failure{FailureKind::parse, "the version file holds no number", 0};
 }
 
-} // namespace
-
-void start_update_check(const std::string& running_version,
-                        std::function<void(VersionVerdict)> verdict_ready) {
-    start_worker(
-        WorkerKind::UpdateCheck,
-        [running_version, verdict_ready = std::move(verdict_ready)](const WorkerContext& worker) {
-            check_for_update(worker, running_version, verdict_ready);
-        });
+Task start_update_check(QObject* context, const Config& sites, const std::string& running_version,
+                        std::function<void(Outcome<VersionVerdict>)> answer_ready) {
+    // Its box is opened on the GUI thread; Stop or the shutdown before that
+    // moment means no box at all. A box already open stays open and still
+    // works: the check it reports has finished.
+    return run_task(
+        context,
+        [address = version_file_address(sites), running_version](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            return check_for_update(address, running_version, control);
+        },
+        std::move(answer_ready));
 }
 
-void tell_update_verdict(VersionVerdict verdict, Notices& notices) {
-    switch (verdict) {
+void tell_update_verdict(const Outcome<VersionVerdict>& answer, Notices& notices,
+                         const std::string& home_page) {
+    if (!answer) {
+        log_failure(lcNet(), "the update check", answer.failure());
+    }
+    switch (answer ? answer.value() : VersionVerdict::unknown) {
     case VersionVerdict::newer:
         notices.ask_aside(gbk("发现更新，是否访问主页进行下载？"), gbk("检查更新"),
-                          Tone::information, [](bool ok) {
+                          Tone::information, [home_page](bool ok) {
                               if (ok) {
-                                  visit_home_page();
+                                  visit_home_page(home_page);
                               }
                           });
         break;

@@ -13,44 +13,19 @@
 #include "saved/saved_rows.h"
 #include "saved/follow/state_file.h"
 
-#include "config/config.h"
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
 
 #include <QPointer>
 #include <QTableWidget>
 
+#include <climits>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace kesvane {
 
 namespace {
-
-// Between two asks of one refresh, so that the service does not take a
-// refresh of many numbers for a flood.
-constexpr int kDefaultPauseMs = 1000;
-
-bool config_on(const std::string& value, bool otherwise) {
-    if (value == "on") {
-        return true;
-    }
-    if (value == "off") {
-        return false;
-    }
-    return otherwise;
-}
-
-long long config_number(const std::string& value, long long otherwise) {
-    try {
-        size_t used = 0;
-        const long long number = std::stoll(value, &used);
-        return used == value.size() && number >= 0 ? number : otherwise;
-    } catch (...) {
-        return otherwise;
-    }
-}
 
 std::optional<std::filesystem::file_time_type> modified_at(const std::string& path) {
     std::error_code error;
@@ -87,48 +62,54 @@ const char* notice_words(ParcelStage stage) {
 
 } // namespace
 
-// Writes the state file on a thread of its own, so that a large file or a
-// slow disk never holds up the window. One write at a time, in order.
+// Writes the state file in a task, so that a large file or a slow disk never
+// holds up the window. One write at a time, in order.
 class StateSaver {
 public:
-    explicit StateSaver(std::string path) : path_(std::move(path)) {}
+    StateSaver(QObject* context, std::string path)
+        : context_(context), path_(std::move(path)), written_(std::make_shared<Written>()) {}
     ~StateSaver() { wait(); }
 
     void save(FollowBook book, std::vector<TrackingRecord> rows, FollowTime now) {
         wait();
-        thread_ =
-            std::thread([this, book = std::move(book), rows = std::move(rows), now]() mutable {
-                const Done done = save_state_file(path_, book, rows, now);
+        // The write is never stopped half way: the program's end waits for it.
+        last_ = run_task(
+            context_,
+            [path = path_, written = written_, book = std::move(book), rows = std::move(rows),
+             now](const StopToken&) mutable {
+                const Done done = save_state_file(path, book, rows, now);
                 if (!done) {
                     log_failure(lcStore(), "writing the parcel state file", done.failure());
                 }
-                const std::lock_guard lock(mutex_);
-                written_ = modified_at(path_);
-            });
+                const std::lock_guard lock(written->mutex);
+                written->time = modified_at(path);
+            },
+            [] {});
     }
 
-    void wait() {
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
+    void wait() { last_.wait(); }
 
     // When the file was last written by this program, as the file system
     // says; set after the load too.
     std::optional<std::filesystem::file_time_type> written() {
-        const std::lock_guard lock(mutex_);
-        return written_;
+        const std::lock_guard lock(written_->mutex);
+        return written_->time;
     }
     void set_written(std::optional<std::filesystem::file_time_type> time) {
-        const std::lock_guard lock(mutex_);
-        written_ = time;
+        const std::lock_guard lock(written_->mutex);
+        written_->time = time;
     }
 
 private:
+    struct Written {
+        std::mutex mutex;
+        std::optional<std::filesystem::file_time_type> time;
+    };
+
+    QObject* context_;
     std::string path_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::optional<std::filesystem::file_time_type> written_;
+    std::shared_ptr<Written> written_;
+    Task last_;
 };
 
 QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) {
@@ -137,17 +118,22 @@ QString follow_notice_summary(const std::string& gbk_number, ParcelStage stage) 
 }
 
 ParcelFollower::ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
-                               QObject* parent)
+                               const Settings& settings, QObject* parent)
     : QObject(parent), list_(list), pane_(pane), notices_(notices),
-      available_(poll_account_configured()) {
+      available_(settings.account.set()), follow_(settings.follow), sites_(settings.text),
+      service_(poll_service(settings)) {
     write_timer_.setSingleShot(true);
     write_timer_.setInterval(2000);
     connect(&write_timer_, &QTimer::timeout, this, [this] { write_now(); });
     connect(&automatic_, &QTimer::timeout, this, [this] { refresh_all(); });
+    pause_.setSingleShot(true);
+    connect(&pause_, &QTimer::timeout, this, [this] { ask_next(); });
 }
 
 ParcelFollower::~ParcelFollower() {
-    worker_.join();
+    pause_.stop();
+    ask_task_.stop();
+    ask_task_.wait();
     if (write_timer_.isActive()) {
         write_now();
     }
@@ -178,7 +164,7 @@ void ParcelFollower::start_up() {
         } else {
             log_failure(lcStore(), "reading the parcel state file", loaded.failure());
         }
-        saver_ = std::make_unique<StateSaver>(state_path_);
+        saver_ = std::make_unique<StateSaver>(this, state_path_);
         saver_->set_written(modified_at(state_path_));
     }
     set_saved_row_decorator(list_,
@@ -189,18 +175,55 @@ void ParcelFollower::start_up() {
     redecorate_saved_rows(list_);
 }
 
-void ParcelFollower::start_automatic() {
-    if (!available_ || !config_on(config().follow_auto_refresh, false)) {
+void ParcelFollower::apply_settings(const Settings& settings) {
+    const bool was_available = available_;
+    available_ = settings.account.set();
+    follow_ = settings.follow;
+    sites_ = settings.text;
+    service_ = poll_service(settings);
+    if (!available_) {
+        stop();
+        automatic_.stop();
+        if (was_available) {
+            // The decorator stays and now clears what it drew.
+            redecorate_saved_rows(list_);
+            emit availableChanged(false);
+        }
         return;
     }
-    const long long seconds =
-        std::max(1LL, config_number(config().follow_refresh_interval_seconds, 3600));
-    automatic_.start(static_cast<int>(std::min(seconds * 1000, 24LL * 60 * 60 * 1000)));
+    if (!was_available) {
+        emit availableChanged(true);
+        if (window_up_) {
+            start_up();
+            redecorate_saved_rows(list_);
+        }
+    }
+    follow_automatic_switch();
+}
+
+void ParcelFollower::start_automatic() {
+    window_up_ = true;
+    follow_automatic_switch();
+}
+
+void ParcelFollower::follow_automatic_switch() {
+    if (!window_up_ || !available_ || !follow_.auto_refresh) {
+        automatic_.stop();
+        return;
+    }
+    const auto interval =
+        std::chrono::duration_cast<std::chrono::milliseconds>(follow_.refresh_interval);
+    if (automatic_.isActive() && automatic_.intervalAsDuration() == interval) {
+        return;
+    }
+    // Switched on, or a new interval: a refresh now, the next one an
+    // interval from now.
+    automatic_.start(interval);
     refresh_all();
 }
 
 void ParcelFollower::decorate(int, const TrackingRecord& record, QTableWidgetItem* first) {
-    const std::optional<FollowKey> key = follow_key(record);
+    const std::optional<FollowKey> key = available_ ? follow_key(record) : std::nullopt;
     if (!key) {
         decorate_follow_item(first, nullptr, SkipReason::not_followed);
         return;
@@ -247,33 +270,44 @@ void ParcelFollower::refresh_all() {
     asks_ = std::move(plan.asks);
     answered_ = 0;
     refreshing_ = true;
-    const unsigned run = ++run_;
+    ++run_;
+    next_ask_ = 0;
     emit refreshingChanged(true);
     emit progressText(QString::fromUtf8("正在刷新 0/%1…").arg(asks_.size()));
-    const long long pause =
-        config_number(config().follow_request_pause_milliseconds, kDefaultPauseMs);
-    QPointer<ParcelFollower> self(this);
-    worker_.start(
-        asks_, std::chrono::milliseconds(pause), RequestControl{},
-        [self, run](size_t index, PollAnswer answer) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, run, index, answer = std::move(answer)] {
-                    if (self) {
-                        self->answer_came(run, index, answer);
-                    }
-                },
-                Qt::QueuedConnection);
+    // The settings keep the pause within a minute.
+    pause_.setInterval(static_cast<int>(follow_.request_pause.count()));
+    ask_next();
+}
+
+void ParcelFollower::ask_next() {
+    if (!refreshing_) {
+        return;
+    }
+    if (next_ask_ >= asks_.size()) {
+        refresh_ended(run_, false);
+        return;
+    }
+    const size_t index = next_ask_++;
+    const PlannedAsk& ask = asks_[index];
+    const unsigned run = run_;
+    ask_task_ = run_task(
+        this,
+        [service = service_, code = ask.key.company_code, number = ask.gbk_number,
+         phone = ask.phone_tail](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            return poll_ask(service, code, number, phone, control);
         },
-        [self, run](bool stopped) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, run, stopped] {
-                    if (self) {
-                        self->refresh_ended(run, stopped);
-                    }
-                },
-                Qt::QueuedConnection);
+        [this, run, index](const PollAnswer& answer) {
+            if (answer.cancelled || run != run_ || !refreshing_) {
+                return;
+            }
+            answer_came(run, index, answer);
+            if (next_ask_ < asks_.size() && pause_.interval() > 0) {
+                pause_.start();
+            } else {
+                ask_next();
+            }
         });
 }
 
@@ -281,7 +315,8 @@ void ParcelFollower::stop() {
     if (!refreshing_) {
         return;
     }
-    worker_.stop();
+    pause_.stop();
+    ask_task_.stop();
     // Answers still on their way are dropped: the run no longer matches.
     refresh_ended(run_, true);
 }
@@ -300,7 +335,7 @@ void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& a
     if (reply_wants_phone(answer.reply) && !phone_asked_.contains(ask.key)) {
         phone_wanted_.push_back(ask.key);
     }
-    if (effect.notice && config_on(config().follow_notifications, true)) {
+    if (effect.notice && follow_.notifications) {
         QString body;
         if (!entry.latest_time.empty() || !entry.latest_text.empty()) {
             body = QString::fromUtf8(entry.latest_time + " " + entry.latest_text).trimmed();
@@ -408,15 +443,17 @@ bool ParcelFollower::show_history(int row) {
     const TrackingRecord record = saved_row(list_, row);
     const std::optional<FollowKey> key = follow_key(record);
     const auto found = key ? book_.entries.find(*key) : book_.entries.end();
-    const std::string page = found != book_.entries.end()
-                                 ? history_page(found->second, record.company, record.number)
-                                 : std::string();
+    const std::string page =
+        found != book_.entries.end()
+            ? history_page(sites_, found->second, record.company, record.number)
+            : std::string();
     if (page.empty()) {
         notices_.tell(gbk("这个单号还没有查询结果，请先刷新状态。"), gbk("查看上次结果"),
                       Tone::information);
         return false;
     }
-    if (!write_report_page(page)) {
+    if (const Done written = write_report_page(page); !written) {
+        log_failure(lcStore(), "writing the history page", written.failure());
         notices_.tell(gbk("无法写入结果页面。"), gbk("查看上次结果"), Tone::exclamation);
         return false;
     }

@@ -1,7 +1,7 @@
 // Following the saved parcels for users with a kuaidi100 enterprise account:
 // the state of every saved number at a glance (a picture and a tooltip on
-// the list's first column), refreshing them all on a worker thread within
-// the service's limits, asking for a phone tail where a courier wants one,
+// the list's first column), refreshing them all in tasks, one ask at a time
+// within the service's limits, asking for a phone tail where a courier wants one,
 // the stored history shown again without asking, and the state file beside
 // the store. Without an account it does nothing at all: the list looks and
 // behaves as it always did.
@@ -10,8 +10,10 @@
 #include "saved/follow/follow_book.h"
 #include "base/notices.h"
 #include "saved/follow/refresh_plan.h"
-#include "saved/follow/refresh_worker.h"
+#include "kuaidi100/poll_exchange.h"
 #include "base/result_pane.h"
+#include "config/settings.h"
+#include "tasks/task.h"
 
 #include <QDialog>
 #include <QObject>
@@ -36,7 +38,8 @@ class ParcelFollower : public QObject {
     Q_OBJECT
 
 public:
-    ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices,
+    // `settings` are the values in force; apply_settings brings later ones.
+    ParcelFollower(QTableWidget* list, ResultPane& pane, Notices& notices, const Settings& settings,
                    QObject* parent = nullptr);
     ~ParcelFollower() override;
 
@@ -44,13 +47,19 @@ public:
     // without one.
     bool available() const { return available_; }
 
+    // New settings: an account that came starts the follow-up (once the
+    // window is up), one that went ends a refresh and takes the pictures
+    // away; the automatic refresh follows its switch and interval.
+    void apply_settings(const Settings& settings);
+
     // Reads the state file and decorates the list. A broken file is set
     // aside and told once. The window calls it once its first frame is on
     // screen: a file of thousands of parcels takes longer to read than the
     // window takes to appear. Anything that needs the states before then
     // starts it first; a second call does nothing.
     void start_up();
-    // With automatic refresh on: a refresh now and then every interval.
+    // The window is up. With automatic refresh on: a refresh now and then
+    // every interval; switched on later, the same from then.
     void start_automatic();
 
     // 文件 → 刷新状态, F5: asks every saved number the limits allow.
@@ -78,6 +87,8 @@ signals:
     // summary when the refresh is over.
     void progressText(const QString& text);
     void refreshingChanged(bool refreshing);
+    // An account came or went (apply_settings).
+    void availableChanged(bool available);
     // A refresh found a parcel's state changed to one worth telling;
     // `parcel` names it for row_of_notice.
     void noticeDeserved(const QString& parcel, const QString& summary, const QString& body);
@@ -85,21 +96,31 @@ signals:
 private:
     void decorate(int row, const TrackingRecord& record, QTableWidgetItem* first);
     void reload_if_changed();
+    void ask_next();
     void answer_came(unsigned run, size_t index, const PollAnswer& answer);
     void refresh_ended(unsigned run, bool stopped);
     void write_soon();
     void write_now();
     void ask_next_phone();
+    void follow_automatic_switch();
 
     QTableWidget* list_;
     ResultPane& pane_;
     Notices& notices_;
     bool available_;
+    FollowSettings follow_;
+    Config sites_;
+    PollService service_;
+    bool window_up_ = false;
     std::string state_path_;
     bool state_usable_ = false; // false: the file could not be read; never written over
     FollowBook book_;
 
-    RefreshWorker worker_;
+    // The ask under way, and the pause before the next one, which keeps
+    // the service from taking the refresh for a flood.
+    Task ask_task_;
+    QTimer pause_;
+    size_t next_ask_ = 0;
     std::unique_ptr<StateSaver> saver_;
     QTimer write_timer_;
     QTimer automatic_;

@@ -3,6 +3,7 @@
 #include "app/browser/browser_engine.h"
 #include "app/browser/engine_language.h"
 #include "app/browser/local_page_scheme.h"
+#include "base/log_categories.h"
 #include "text/qt_text.h"
 #include "base/result_pane.h"
 
@@ -12,7 +13,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QLoggingCategory>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
@@ -30,9 +30,6 @@
 namespace kesvane {
 
 namespace {
-
-// Off unless asked for: QT_LOGGING_RULES="kesvane.pane.debug=true".
-Q_LOGGING_CATEGORY(lcPane, "kesvane.pane", QtWarningMsg)
 
 bool is_local_page(const QUrl& url) {
     return url.scheme() == QLatin1String(LocalPageSchemeHandler::scheme_name());
@@ -126,6 +123,8 @@ private:
     BrowserEvents events_;
     LocalPageSchemeHandler* scheme_handler_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    // A print job is under way: the printer is the job's until it ends.
+    bool printing_ = false;
     // A renderer that died is replaced by one reload; a second death before
     // a page has loaded again leaves the pane as it is.
     bool reloaded_after_crash_ = false;
@@ -227,6 +226,9 @@ void WebEngineBrowser::print_to_pdf(const QString& path, std::function<void(bool
 }
 
 void WebEngineBrowser::print_with_dialog() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
@@ -234,13 +236,19 @@ void WebEngineBrowser::print_with_dialog() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    QEventLoop wait;
-    connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+    // The job goes on while the window works; the printer stays its own
+    // until it has finished.
+    printing_ = true;
+    connect(
+        view_, &QWebEngineView::printFinished, this, [this] { printing_ = false; },
+        Qt::SingleShotConnection);
     view_->print(printer_.get());
-    wait.exec();
 }
 
 void WebEngineBrowser::print_preview() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
@@ -262,6 +270,8 @@ void WebEngineBrowser::print_preview() {
                     busy = true;
                     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 }
+                // The preview wants its pages painted before the handler
+                // returns, so it waits inside the modal preview window.
                 QEventLoop wait;
                 connect(view_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
                 view_->print(printer);
@@ -273,6 +283,9 @@ void WebEngineBrowser::print_preview() {
 }
 
 void WebEngineBrowser::page_setup() {
+    if (printing_) {
+        return;
+    }
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }

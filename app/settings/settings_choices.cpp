@@ -3,7 +3,6 @@
 #include "app/settings/settings_choices.h"
 
 #include "config/config.h"
-#include "kuaidi100/query_road.h"
 
 namespace kesvane {
 
@@ -20,20 +19,15 @@ const char* road_name(QueryRoad road) {
     }
 }
 
-bool switched_on(const std::string& value) {
-    return value == "on" || value == "ON" || value == "On" || value == "1" || value == "true";
-}
-
 } // namespace
 
-SettingsChoices settings_in_force() {
-    const Config& c = config();
+SettingsChoices settings_in_force(const Settings& settings) {
     SettingsChoices choices;
-    choices.road = road_name(query_road_in_force());
-    choices.customer = c.kuaidi100_customer;
-    choices.key = c.kuaidi100_query_key;
-    choices.auto_refresh = switched_on(c.follow_auto_refresh);
-    choices.notifications = switched_on(c.follow_notifications);
+    choices.road = road_name(settings.road());
+    choices.customer = settings.account.customer;
+    choices.key = settings.account.key;
+    choices.auto_refresh = settings.follow.auto_refresh;
+    choices.notifications = settings.follow.notifications;
     return choices;
 }
 

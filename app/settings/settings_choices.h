@@ -2,6 +2,7 @@
 // force when it opens, and the lines of the settings file its choices make.
 #pragma once
 
+#include "config/settings.h"
 #include "config/settings_writer.h"
 
 #include <string>
@@ -16,8 +17,8 @@ struct SettingsChoices {
     bool notifications = true;
 };
 
-// The values in force now; the road as query_road_in_force() takes it.
-SettingsChoices settings_in_force();
+// What `settings` choose; the road as a query takes it.
+SettingsChoices settings_in_force(const Settings& settings);
 
 // Whether the environment fixes the value of `name` (KESVANE_ + capitals).
 bool fixed_by_environment(const char* name);

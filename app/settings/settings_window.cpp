@@ -9,6 +9,7 @@
 #include "kuaidi100/account_check.h"
 #include "config/config.h"
 #include "config/config_file.h"
+#include "config/settings.h"
 #include "kuaidi100/poll_request.h"
 
 #include "text/gbk_codec.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -98,12 +98,12 @@ std::span<const ControlSpec> settings_window_controls() {
     return controls;
 }
 
-SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
+SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Settings& in_force)
     // An ordinary top-level window, as the About window: a dialog would be
     // left out of the task bar.
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      notices_(notices), store_(store) {
+      notices_(notices), store_(store), check_url_(in_force.text.kuaidi100_poll_url) {
     setObjectName(QStringLiteral("settings_window"));
     setWindowTitle(QString::fromUtf8("设置"));
     setWindowIcon(QIcon(QStringLiteral(":/kesvane/kesvane-128.png")));
@@ -152,7 +152,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
     QWidget::setTabOrder(controls_.auto_refresh, controls_.notifications);
     QWidget::setTabOrder(controls_.notifications, controls_.ok);
 
-    fill(settings_in_force());
+    fill(settings_in_force(in_force));
     mark_fixed(made);
 
     connect(controls_.show_key, &QPushButton::clicked, this, [this] {
@@ -167,6 +167,10 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store)
     // Where the key is kept is known once the store has answered; the answer
     // may also bring a key the configuration has not read yet.
     connect(&store_, &SecretKeyStore::keyRead, this, [this] {
+        if (!store_.outcome()) {
+            log_failure(lcConfig(), "reading the key from the secret store",
+                        store_.outcome().failure());
+        }
         if (controls_.key->text().isEmpty() && !store_.key().empty() &&
             !fixed_by_environment("kuaidi100_query_key")) {
             controls_.key->setText(QString::fromStdString(store_.key()));
@@ -195,10 +199,8 @@ bool SettingsWindow::event(QEvent* event) {
 }
 
 SettingsWindow::~SettingsWindow() {
-    if (check_thread_ != nullptr) {
-        check_cancel_->store(true);
-        check_thread_->wait();
-    }
+    // The check's answer has nowhere to go any more.
+    check_.stop();
 }
 
 void SettingsWindow::fill(const SettingsChoices& choices) {
@@ -256,33 +258,33 @@ void SettingsWindow::show_key_place() {
 }
 
 void SettingsWindow::check_account() {
-    if (check_thread_ != nullptr) {
+    if (checking_) {
         return;
     }
-    const PollAccount account{controls_.customer->text().trimmed().toStdString(),
-                              controls_.key->text().trimmed().toStdString()};
+    const PollService service{check_url_,
+                              PollAccount{controls_.customer->text().trimmed().toStdString(),
+                                          controls_.key->text().trimmed().toStdString()}};
     controls_.check->setEnabled(false);
     controls_.check_result->setText(QString::fromUtf8("正在验证……"));
-    check_cancel_ = std::make_shared<std::atomic<bool>>(false);
-    auto verdict = std::make_shared<AccountCheck>();
+    checking_ = true;
     // The exchange may take up to its time limits: the window goes on
     // taking input meanwhile.
-    check_thread_ = QThread::create([account, verdict, cancel = check_cancel_] {
-        RequestControl control;
-        control.cancel = cancel.get();
-        *verdict = check_poll_account(account, control);
-    });
-    connect(check_thread_, &QThread::finished, this, [this, verdict] {
-        check_thread_->deleteLater();
-        check_thread_ = nullptr;
-        controls_.check->setEnabled(true);
-        if (verdict->verdict != AccountVerdict::fine) {
-            log_failure(lcNet(), "checking the kuaidi100 account",
-                        Failure{FailureKind::exchange, verdict->detail, 0});
-        }
-        controls_.check_result->setText(to_qstring(account_verdict_words(verdict->verdict)));
-    });
-    check_thread_->start();
+    check_ = run_task(
+        this,
+        [service](const StopToken& stop) {
+            RequestControl control;
+            control.cancel = stop.flag();
+            return check_poll_account(service, control);
+        },
+        [this](const AccountCheck& verdict) {
+            checking_ = false;
+            controls_.check->setEnabled(true);
+            if (verdict.verdict != AccountVerdict::fine) {
+                log_failure(lcNet(), "checking the kuaidi100 account",
+                            Failure{FailureKind::exchange, verdict.detail, 0});
+            }
+            controls_.check_result->setText(to_qstring(account_verdict_words(verdict.verdict)));
+        });
 }
 
 SettingsChoices SettingsWindow::choices() const {
@@ -317,7 +319,14 @@ void SettingsWindow::save() {
     }
     // The store answers first; what it could not keep goes into the file.
     connect(
-        &store_, &SecretKeyStore::keyWritten, this, [this](bool kept) { save_file(kept); },
+        &store_, &SecretKeyStore::keyWritten, this,
+        [this](bool kept) {
+            if (!store_.outcome()) {
+                log_failure(lcConfig(), "keeping the key in the secret store",
+                            store_.outcome().failure());
+            }
+            save_file(kept);
+        },
         Qt::SingleShotConnection);
     store_.write(key);
 }

@@ -6,6 +6,7 @@
 
 #include "base/form.h"
 #include "app/settings/settings_choices.h"
+#include "tasks/task.h"
 
 #include <QDialog>
 
@@ -19,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QThread;
 
 namespace kesvane {
 
@@ -33,8 +33,8 @@ class SettingsWindow : public QDialog {
 
 public:
     // An ordinary top-level window (it has a task-bar button), application
-    // modal, showing the values in force. `store` outlives the window.
-    SettingsWindow(Notices& notices, SecretKeyStore& store);
+    // modal, showing `in_force`. `store` outlives the window.
+    SettingsWindow(Notices& notices, SecretKeyStore& store, const Settings& in_force);
     ~SettingsWindow() override;
 
     // What the controls say now.
@@ -61,7 +61,7 @@ protected:
     bool event(QEvent* event) override;
 
 signals:
-    // The settings were saved and the configuration read again.
+    // The settings were saved: the configuration is to be read again.
     void saved();
 
 private:
@@ -76,8 +76,9 @@ private:
     SecretKeyStore& store_;
     Controls controls_{};
     QButtonGroup* roads_ = nullptr;
-    QThread* check_thread_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> check_cancel_;
+    std::string check_url_; // kuaidi100_poll_url in force
+    Task check_;
+    bool checking_ = false;
     bool saving_ = false;
     bool store_asked_ = false;
 };

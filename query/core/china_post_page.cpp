@@ -1,6 +1,6 @@
 #include "query/core/china_post_page.h"
 
-#include "config/config.h"
+#include "config/config_values.h"
 #include "text/gbk_codec.h"
 
 namespace kesvane {
@@ -25,16 +25,16 @@ constexpr std::string_view kPageHeader =
 
 } // namespace
 
-std::string china_post_query_address() {
-    return config().china_post_site_url + "/queryMail.do";
+std::string china_post_query_address(const Config& sites) {
+    return sites.china_post_site_url + "/queryMail.do";
 }
 
-std::string china_post_captcha_address() {
-    return config().china_post_site_url + "/image";
+std::string china_post_captcha_address(const Config& sites) {
+    return sites.china_post_site_url + "/image";
 }
 
-std::string ems_captcha_address() {
-    return config().ems_site_url + "/servlet/ImageCaptchaServlet";
+std::string ems_captcha_address(const Config& sites) {
+    return sites.ems_site_url + "/servlet/ImageCaptchaServlet";
 }
 
 std::string china_post_form_body(const std::string& number, const std::string& code) {
@@ -49,8 +49,8 @@ std::string_view china_post_end_marker() {
     return kEndMarker;
 }
 
-std::string china_post_report_page(const std::string& piece) {
-    return std::string(kPageHeader) + piece + "\r\n<a href=\"" + config().publisher_site_url +
+std::string china_post_report_page(const Config& sites, const std::string& piece) {
+    return std::string(kPageHeader) + piece + "\r\n<a href=\"" + sites.publisher_site_url +
            gbk("/\" target=\"_blank\"><font color=\"#0066FF\" "
                "size=\"2\">查询结果由《Kesvane》生成！感谢使用！</font>\r\n</body>\r\n</html>");
 }

@@ -25,8 +25,8 @@ std::string follow_time_text(FollowTime time) {
     return text;
 }
 
-std::string history_page(const FollowEntry& entry, std::string_view gbk_company,
-                         std::string_view gbk_number) {
+std::string history_page(const Config& sites, const FollowEntry& entry,
+                         std::string_view gbk_company, std::string_view gbk_number) {
     if (entry.reply_body.empty()) {
         return {};
     }
@@ -34,7 +34,7 @@ std::string history_page(const FollowEntry& entry, std::string_view gbk_company,
     const std::string marker = "<p><i>以下是 " + follow_time_text(entry.fetched_at) +
                                " 查询的结果，未重新查询。</i></p>\r\n";
     const std::string body = poll_page_body(gbk_to_utf8(gbk_company), gbk_number, reply);
-    return utf8_to_local(marker + body) + api_report_footer();
+    return utf8_to_local(marker + body) + api_report_footer(sites);
 }
 
 } // namespace kesvane

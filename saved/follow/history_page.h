@@ -3,6 +3,7 @@
 // came, so that nobody takes it for a fresh answer.
 #pragma once
 
+#include "config/config_values.h"
 #include "saved/follow/follow_book.h"
 
 #include <string>
@@ -16,8 +17,9 @@ std::string follow_time_text(FollowTime time);
 
 // The whole report page in GBK (the reply's texts escaped, the road's
 // footer after them) for `entry`'s stored reply; empty when the entry holds
-// none. `gbk_company` and `gbk_number` are the saved row's texts.
-std::string history_page(const FollowEntry& entry, std::string_view gbk_company,
-                         std::string_view gbk_number);
+// none. `gbk_company` and `gbk_number` are the saved row's texts; `sites`
+// name the footer's links.
+std::string history_page(const Config& sites, const FollowEntry& entry,
+                         std::string_view gbk_company, std::string_view gbk_number);
 
 } // namespace kesvane

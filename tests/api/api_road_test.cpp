@@ -79,7 +79,7 @@ TEST_F(ApiRoadTest, ZhongtongQueryShowsTheHistoryWithTheFooter) {
 
     const std::string page = report_bytes();
     EXPECT_NE(page.substr(0, 3), "\xEF\xBB\xBF") << "no byte-order mark";
-    const std::string footer = api_report_footer();
+    const std::string footer = api_report_footer(config());
     ASSERT_GE(page.size(), footer.size());
     EXPECT_EQ(page.substr(page.size() - footer.size()), footer);
     EXPECT_NE(page.find(gbk("已签收")), std::string::npos) << "the reply is GBK now";
@@ -99,7 +99,7 @@ TEST_F(ApiRoadTest, UnreachableApiGivesTheFooterOnlyPage) {
     env.set("KESVANE_KUAIDI100_API_URL", dead);
     query("1234567890");
     ASSERT_TRUE(wait_for_load());
-    EXPECT_EQ(report_bytes(), api_report_footer());
+    EXPECT_EQ(report_bytes(), api_report_footer(config()));
     EXPECT_TRUE(page_text(*pane).contains(QStringLiteral("Powered by Kesvane")));
 }
 
@@ -141,7 +141,8 @@ TEST_F(ApiRoadTest, TwoQueriesInARowReplaceThePage) {
     ASSERT_TRUE(wait_until([&] { return report_bytes() != first; }));
     const std::string second = report_bytes();
     EXPECT_EQ(second.find(gbk("已签收")), std::string::npos);
-    EXPECT_EQ(second.substr(second.size() - api_report_footer().size()), api_report_footer());
+    EXPECT_EQ(second.substr(second.size() - api_report_footer(config()).size()),
+              api_report_footer(config()));
 }
 
 TEST_F(ApiRoadTest, NewQueryEndsTheRunningWorker) {

@@ -50,6 +50,8 @@ protected:
         couriers->setCurrentRow(0);
     }
 
+    // A window already up takes the account at once, as after 设置: the
+    // fixture has it read its settings again after each change.
     void set_account(const char* customer, const char* key) {
         env.set_all({{kAccountVariables[0], value_or_unset(customer)},
                      {kAccountVariables[1], value_or_unset(key)}});
@@ -198,7 +200,8 @@ TEST_F(PollRoadTest, WithoutACompleteAccountTheApiRoadIsUnchanged) {
                           {"empty values", "", ""}};
     const std::string target = "/api?id=" + config().kuaidi100_api_key +
                                "&com=zhongtong&nu=1234567890&show=2&muti=1&order=desc";
-    const std::string expected = utf8_to_local(web_request(sites.base_url() + target)) + footer();
+    const std::string expected =
+        utf8_to_local(body_of(web_request(sites.base_url() + target))) + footer();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         set_account(c.customer, c.key);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_window.h"
+#include "app/settings/settings_holder.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/recording_pane.h"
 #include "tests/support/scoped_env.h"
@@ -29,10 +30,15 @@ protected:
         window = new MainWindow(std::make_unique<RecordingPane>());
         pane = static_cast<RecordingPane*>(&window->pane());
         window->show();
+        // The window holds the settings it read; each change through `env`
+        // is read by it as well.
+        env.follow_with([this] { window->settings().reload(); });
     }
 
     void TearDown() override {
+        env.follow_with({});
         delete window;
+        window = nullptr;
         messages.reset();
         run_dir.reset();
     }

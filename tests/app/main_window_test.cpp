@@ -167,12 +167,12 @@ TEST_F(MainWindowTest, PrecedenceOrderAndCodes) {
 
 TEST_F(MainWindowTest, PageRoadAddressesCarryTheNumberUnchanged) {
     const Config& c = config();
-    EXPECT_EQ(sto_result_address("36&7#9"), c.sto_query_url + "/result.aspx?wen=36&7#9");
-    EXPECT_EQ(sf_result_address("SF 1"),
+    EXPECT_EQ(sto_result_address(config(), "36&7#9"), c.sto_query_url + "/result.aspx?wen=36&7#9");
+    EXPECT_EQ(sf_result_address(config(), "SF 1"),
               c.kuaidi100_wap_url +
                   "/wap_result.jsp?rand=36739&id=shunfeng&fromWeb=null&sessionid="
                   "D4A7E09B35F2C6185A0E7B3D9F24C6A1&postid=SF 1&sub=%E6%9F%A5%E8%AF%A2");
-    EXPECT_EQ(ems_page_address(), c.kuaidi100_site_url + "/all/ems.shtml");
+    EXPECT_EQ(ems_page_address(config()), c.kuaidi100_site_url + "/all/ems.shtml");
 
     std::string site;
     for (char ch : c.taobao_wap_url) {
@@ -180,13 +180,13 @@ TEST_F(MainWindowTest, PageRoadAddressesCarryTheNumberUnchanged) {
                 : ch == '/' ? std::string("%2F")
                             : std::string(1, ch);
     }
-    EXPECT_EQ(taobao_bought_items_address(),
+    EXPECT_EQ(taobao_bought_items_address(config()),
               c.taobao_wap_url + "/login/login.htm?redirect_url=" + site +
                   "%2Ftrade%2Fbought_item_lists.htm%3Fsprefer%3D" + c.taobao_referrer_tag +
                   "%26sid%3D3c8e1f5a9d0b6e47%26status_id%3D5");
 
     menu_item(*window, "查淘宝")->trigger();
-    EXPECT_EQ(pane->navigations.back(), taobao_bought_items_address());
+    EXPECT_EQ(pane->navigations.back(), taobao_bought_items_address(config()));
 }
 
 TEST_F(MainWindowTest, QueryTakesTheFirstTickInPrecedenceOrder) {
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, QueryTakesTheFirstTickInPrecedenceOrder) {
     const Config& c = config();
     const Case cases[] = {
         {{2}, 2, c.sto_query_url + "/result.aspx?wen=123"},
-        {{6}, 6, sf_result_address("123")},
+        {{6}, 6, sf_result_address(config(), "123")},
         {{7, 15}, 15, c.kuaidi100_site_url + "/all/ems.shtml"},
         {{6, 0}, 6, ""}, // 中通 comes first: the API road, 顺丰 ignored
         {{5, 2}, 5, c.sto_query_url + "/result.aspx?wen=123"},

@@ -1,17 +1,20 @@
-// The settings file under the configuration values: precedence, and what is
-// told about lines that cannot be used.
+// The settings file under the configuration values: precedence, what is
+// told about lines that cannot be used, and the typed values read from them.
 #include "config/config.h"
 #include "config/config_file.h"
+#include "config/settings.h"
 #include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,125 @@ TEST_F(SettingsFileTest, LayersFromEnvironmentDownToBuiltIn) {
     write("kuaidi100_query_key = user-key\n");
     set_secret_query_key("secret-key");
     EXPECT_EQ(config().kuaidi100_query_key, "user-key");
+}
+
+// The same spellings switch every switch, wherever they are written.
+TEST(TypedSettings, SwitchSpellings) {
+    struct Case {
+        const char* text;
+        std::optional<bool> on;
+    };
+    for (const Case& c :
+         {Case{"on", true}, Case{"ON", true}, Case{" Yes ", true}, Case{"1", true},
+          Case{"True", true}, Case{"off", false}, Case{"Off", false}, Case{"no", false},
+          Case{"0", false}, Case{"FALSE", false}, Case{"", std::nullopt},
+          Case{"maybe", std::nullopt}, Case{"o n", std::nullopt}, Case{"2", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(switch_from_text(c.text), c.on);
+        Config text;
+        for (const ConfigValueSpec& row : config_value_specs()) {
+            text.*row.member = row.built_in;
+        }
+        text.follow_auto_refresh = c.text;
+        text.follow_notifications = c.text;
+        const FollowSettings follow = typed_settings(text).follow;
+        // A spelling no switch knows leaves the built-in value: off, on.
+        EXPECT_EQ(follow.auto_refresh, c.on.value_or(false));
+        EXPECT_EQ(follow.notifications, c.on.value_or(true));
+    }
+}
+
+// Numbers are held within what the program can live with; what is no number
+// takes the built-in value.
+TEST(TypedSettings, NumbersAreClamped) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    struct Case {
+        const char* text;
+        seconds interval;
+        milliseconds pause;
+    };
+    for (const Case& c : {
+             Case{"3", seconds(3), milliseconds(3)},
+             Case{" 250 ", seconds(250), milliseconds(250)},
+             Case{"0", seconds(1), milliseconds(0)},
+             Case{"-5", seconds(1), milliseconds(0)},
+             Case{"86401", seconds(86400), milliseconds(60000)},
+             Case{"99999999999999999999999", seconds(86400), milliseconds(60000)},
+             Case{"-99999999999999999999999", seconds(1), milliseconds(0)},
+             Case{"", seconds(3600), milliseconds(1000)},
+             Case{"12s", seconds(3600), milliseconds(1000)},
+             Case{"ten", seconds(3600), milliseconds(1000)},
+         }) {
+        SCOPED_TRACE(c.text);
+        Config text;
+        for (const ConfigValueSpec& row : config_value_specs()) {
+            text.*row.member = row.built_in;
+        }
+        text.follow_refresh_interval_seconds = c.text;
+        text.follow_request_pause_milliseconds = c.text;
+        const FollowSettings follow = typed_settings(text).follow;
+        EXPECT_EQ(follow.refresh_interval, c.interval);
+        EXPECT_EQ(follow.request_pause, c.pause);
+    }
+}
+
+// The road as chosen and as a query takes it: a choice stands; without one
+// a complete account chooses the account road.
+TEST(TypedSettings, RoadEnum) {
+    struct Case {
+        const char* road;
+        const char* customer;
+        const char* key;
+        QueryRoad chosen;
+        QueryRoad in_force;
+    };
+    for (const Case& c : {
+             Case{"", "", "", QueryRoad::not_chosen, QueryRoad::classic},
+             Case{"", "C1", "", QueryRoad::not_chosen, QueryRoad::classic},
+             Case{"", "C1", "K1", QueryRoad::not_chosen, QueryRoad::account},
+             Case{"nonsense", "C1", "K1", QueryRoad::not_chosen, QueryRoad::account},
+             Case{" Classic ", "C1", "K1", QueryRoad::classic, QueryRoad::classic},
+             Case{"WEB", "", "", QueryRoad::web, QueryRoad::web},
+             Case{"account", "", "", QueryRoad::account, QueryRoad::account},
+         }) {
+        SCOPED_TRACE(std::string(c.road) + "/" + c.customer + "/" + c.key);
+        Config text;
+        text.query_road = c.road;
+        text.kuaidi100_customer = c.customer;
+        text.kuaidi100_query_key = c.key;
+        const Settings settings = typed_settings(text);
+        EXPECT_EQ(settings.chosen_road, c.chosen);
+        EXPECT_EQ(settings.road(), c.in_force);
+        EXPECT_EQ(settings.account.set(), *c.customer != '\0' && *c.key != '\0');
+    }
+}
+
+// The typed values come from the same layers: environment > user file >
+// secret store (the key only) > system files > built-in.
+TEST_F(SettingsFileTest, TypedValuesFollowTheLayers) {
+    write("query_road = web\nfollow_auto_refresh = yes\nkuaidi100_query_key = system-key\n"
+          "follow_refresh_interval_seconds = 600\nkuaidi100_customer = system-customer\n",
+          root_ + "/system-a/kesvane/kesvane.conf");
+    write("query_road = Account\nfollow_refresh_interval_seconds = 0\n");
+    set_secret_query_key("secret-key");
+    Settings settings = read_settings();
+    EXPECT_EQ(settings.chosen_road, QueryRoad::account);
+    EXPECT_EQ(settings.account, (PollAccount{"system-customer", "secret-key"}));
+    EXPECT_TRUE(settings.follow.auto_refresh);
+    EXPECT_EQ(settings.follow.refresh_interval, std::chrono::seconds(1));
+
+    env.set_all({{"KESVANE_FOLLOW_AUTO_REFRESH", "OFF"},
+                 {"KESVANE_QUERY_ROAD", "classic"},
+                 {"KESVANE_KUAIDI100_QUERY_KEY", "env-key"}});
+    settings = read_settings();
+    EXPECT_FALSE(settings.follow.auto_refresh);
+    EXPECT_EQ(settings.road(), QueryRoad::classic);
+    EXPECT_EQ(settings.account.key, "env-key");
+
+    env.unset("KESVANE_KUAIDI100_QUERY_KEY");
+    set_secret_query_key("");
+    EXPECT_EQ(read_settings().account.key, "system-key");
 }
 
 TEST_F(SettingsFileTest, SystemFoldersFromTheEnvironment) {

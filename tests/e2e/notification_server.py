@@ -2,7 +2,8 @@
 org.freedesktop.Notifications on the test's private session bus, writes
 every Notify call it receives to a file as a JSON line, and with
 --invoke-default answers each one, a moment later, by emitting
-ActionInvoked(id, "default") as a click on the notification would.
+ActionInvoked(id, "default") as a click on the notification would. With
+--markup it says it reads markup in the body, as most desktops' servers do.
 
 Run with the system Python (python3-dbus, python3-gi):
     /usr/bin/python3 notification_server.py --record FILE [--invoke-default]
@@ -22,10 +23,11 @@ PATH = "/org/freedesktop/Notifications"
 
 
 class Server(dbus.service.Object):
-    def __init__(self, bus, record, invoke_default):
+    def __init__(self, bus, record, invoke_default, markup):
         super().__init__(bus, PATH)
         self.record = record
         self.invoke_default = invoke_default
+        self.markup = markup
         self.next_id = 1
 
     @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
@@ -57,7 +59,7 @@ class Server(dbus.service.Object):
 
     @dbus.service.method(NAME, in_signature="", out_signature="as")
     def GetCapabilities(self):
-        return ["actions", "body"]
+        return ["actions", "body"] + (["body-markup"] if self.markup else [])
 
     @dbus.service.method(NAME, in_signature="", out_signature="ssss")
     def GetServerInformation(self):
@@ -80,10 +82,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--record", required=True)
     parser.add_argument("--invoke-default", action="store_true")
+    parser.add_argument("--markup", action="store_true")
     args = parser.parse_args()
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    server = Server(bus, args.record, args.invoke_default)
+    server = Server(bus, args.record, args.invoke_default, args.markup)
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     print("notification server ready", flush=True)
     GLib.MainLoop().run()

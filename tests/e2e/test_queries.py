@@ -86,6 +86,23 @@ class StartAndQueries(E2ECase):
             with open(self.program.report_path, "rb") as report:
                 self.assertNotIn(b"SLOW6", report.read())
 
+    def test_the_window_goes_on_while_a_china_post_form_trickles_in(self):
+        self.start_program()
+        self.china_post_query("TRICKLE2")
+        self.standin.wait_request(r"^POST /queryMail\.do body=.*mailCode=TRICKLE2&")
+        self.assertFalse(self.ui.query_button_enabled(), "查询 stays disabled while the form is posted")
+        # Real keys reach the window while the answer comes a byte at a time.
+        self.ui.type_number("1234567890")
+        self.ui.press("停止查询")
+        wait_for(self.ui.query_button_enabled, 5, what="Stop to enable 查询 at once")
+        # A later query's page comes, and the stopped post never replaces it.
+        self.query("1234567890", "中通")
+        self.ui.wait_pane_text("中通快递 单号：1234567890")
+        self.wait_query_enabled()
+        self.assertNotIn("TRICKLE2", self.ui.pane_text())
+        with open(self.program.report_path, "rb") as report:
+            self.assertNotIn(b"TRICKLE2", report.read())
+
 
 if __name__ == "__main__":
     unittest.main()

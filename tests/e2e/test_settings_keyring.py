@@ -1,12 +1,17 @@
 """The key in a real Secret Service: gnome-keyring on this test's private
 session bus, unlocked from here. The settings window keeps the key there
 and not in the file, says so, and the next start signs its queries with it.
+An account typed into 设置 brings the saved parcels' follow-up at once, and
+again after a restart, when the key comes from the keyring.
 """
 
+import json
 import os
+import re
 import subprocess
 import unittest
 
+import driver
 from e2e_case import E2ECase
 from harness import end_process, start_process, wait_for
 from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, edit_box, file_mode,
@@ -49,8 +54,10 @@ class SecretStore(E2ECase):
         super().setUp()
         system = os.path.join(self.root, "system")
         os.makedirs(system, exist_ok=True)
+        # The account comes only through the window and the keyring.
         self.env = Environment(XDG_CONFIG_DIRS=system,
-                               KESVANE_KUAIDI100_POLL_URL=self.standin.base_url)
+                               KESVANE_KUAIDI100_POLL_URL=self.standin.base_url,
+                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None)
         self.env.__enter__()
 
     def tearDown(self):
@@ -89,6 +96,86 @@ class SecretStore(E2ECase):
         self.ui.wait_pane_text("地点和跟踪进度")
         self.wait_query_enabled()
         self.assertNotIn("查询失败", self.ui.pane_text())
+
+    # --- the follow-up from an account typed into 设置 -----------------------
+
+    def save_by_query(self, number):
+        self.query(number, "中通")
+        wait_for(lambda: any(row[0] == number for row in self.ui.saved_rows()),
+                 what=f"{number} in the saved list")
+        self.wait_query_enabled()
+
+    def asks(self):
+        """How often the follow-up's signed query asked for each number."""
+        counts = {}
+        for line in self.standin.requests(r"^POST /poll/query\.do "):
+            match = re.search(r"%22num%22%3A%22(\w+)%22", line)
+            if match:
+                counts[match.group(1)] = counts.get(match.group(1), 0) + 1
+        return counts
+
+    def press_f5_and_wait_for(self, numbers):
+        before = self.asks()
+        driver.click(self.ui.saved_cell(0, 1))
+        driver.key("F5")
+        wait_for(lambda: all(self.asks().get(n, 0) > before.get(n, 0) for n in numbers),
+                 what=lambda: f"F5 to ask for {numbers} (asked before {before}, now {self.asks()})")
+
+    def popup_items(self):
+        cell = self.ui.saved_cell(0, 1)
+        x, y = driver.center(cell)
+        menu = self.ui.popup_menu_after(lambda: driver.click_at(x, y, button=3))
+        # An item's name carries its key after a tab ("刷新状态\tF5").
+        items = [item.split("\t")[0] for item in self.ui.menu_items(menu)]
+        driver.key("Escape")
+        return items
+
+    def move_state_back(self, seconds):
+        """Every time the state file holds goes `seconds` into the past, as if
+        the asks had been made that long ago."""
+        path = os.path.join(self.program.run_dir, "Danhao.state.json")
+        with open(path, encoding="utf-8") as f:
+            state = json.load(f)
+        for entry in state["entries"]:
+            for member in ("checkedAt", "fetchedAt", "signedAt"):
+                if entry.get(member):
+                    entry[member] -= seconds
+            entry["asks"] = [ask - seconds for ask in entry.get("asks", [])]
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(state, f)
+
+    def test_account_typed_into_settings_brings_the_follow_up(self):
+        self.start_program()
+        self.save_by_query("STEP1")
+        self.save_by_query("STEP2")
+        self.assertNotIn("刷新状态", self.popup_items())
+
+        window = open_settings(self.ui)
+        wait_for(lambda: "授权码保存在系统密钥环中。" in labels(window),
+                 what=lambda: f"the window to name the keyring (labels: {labels(window)})")
+        choose(self.ui, window, "快递100企业账户")
+        set_text(edit_box(self.ui, window, 0), POLL_KEY)
+        set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
+        press_ok(self.ui, window)
+        self.assertEqual(stored_key(), POLL_KEY)
+
+        # At once: F5 asks for every saved number, and the row popup offers
+        # 刷新状态.
+        self.press_f5_and_wait_for(["STEP1", "STEP2"])
+        self.assertIn("刷新状态", self.popup_items())
+        # A number added meanwhile (the account road queries it).
+        self.save_by_query("STEP3")
+
+        # After a restart the key comes from the keyring once the window is
+        # up; the asks of this run lie an hour back, so every number is due.
+        self.restart_program()
+        wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
+                 what="the rows' states, once the key has come from the keyring")
+        self.move_state_back(60 * 60)
+        self.press_f5_and_wait_for(["STEP1", "STEP2", "STEP3"])
+        self.assertIn("刷新状态", self.popup_items())
+        with open(settings_path(self.program), encoding="utf-8") as f:
+            self.assertNotIn(POLL_KEY, f.read())
 
 
 if __name__ == "__main__":

@@ -60,12 +60,19 @@ TEST_F(FollowKill, AKilledWriteLeavesTheOldOrTheNewBook) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(save_state_file(path, scratch, saved, kNow));
     const auto one_write = std::chrono::steady_clock::now() - start;
-    std::uniform_int_distribution<long> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(one_write * 3).count() + 100);
+    // A loaded machine writes slower than the measured write: while one of
+    // the books has not been seen, the kills are spread over a longer time.
+    long longest_wait =
+        std::chrono::duration_cast<std::chrono::microseconds>(one_write * 3).count() + 100;
 
     int seen_old = 0;
     int seen_new = 0;
-    for (int round = 0; round < 100; ++round) {
+    for (int round = 0; round < 100 || ((seen_old == 0 || seen_new == 0) && round < 1000);
+         ++round) {
+        if (round % 20 == 19 && (seen_old == 0 || seen_new == 0)) {
+            longest_wait *= 2;
+        }
+        std::uniform_int_distribution<long> moment(0, longest_wait);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();

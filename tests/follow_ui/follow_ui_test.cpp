@@ -5,6 +5,7 @@
 // each answer (在途, 派件, 签收).
 #include "tests/saved/saved_fixture.h"
 
+#include "app/settings/settings_holder.h"
 #include "config/config.h"
 #include "couriers/report_page.h"
 #include "saved/parcel_follower.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -32,8 +34,6 @@ using namespace std::chrono_literals;
 
 class FollowTest : public SavedListFixture {
 protected:
-    ScopedEnv env;
-
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
@@ -222,6 +222,77 @@ TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
     finish_saved_rows(list());
     EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
     EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
+}
+
+// An account set up while the program runs, as 设置 or the secret store
+// bring one, takes effect through settings_changed: the items, F5 and the
+// pictures come at once, and go again when the account goes.
+class FollowLaterTest : public SavedListFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sites.start());
+        sites.export_environment();
+        env.set("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0");
+        SavedListFixture::SetUp();
+    }
+
+    int poll_requests() const {
+        int count = 0;
+        for (const auto& request : sites.requests()) {
+            count += request.target.find("/poll/query.do") != std::string::npos;
+        }
+        return count;
+    }
+
+    StandinSites sites;
+};
+
+TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
+    const char* const items[] = {"刷新状态(&R)", "刷新状态", "查看上次结果"};
+    store({{"STEP1", "中通", ""}, {"STEP2", "中通", ""}});
+    ParcelFollower& follower = window->parcel_follower();
+    ASSERT_FALSE(follower.available());
+    // F5 reaches the window's shortcuts once it is the active window; then
+    // it starts a refresh at once when it starts one at all.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_FALSE(follower.refreshing());
+
+    QSignalSpy changed(&window->settings(), &SettingsHolder::settings_changed);
+    env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                 {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey}});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(follower.available());
+    for (const char* item : items) {
+        EXPECT_FALSE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
+    }
+    // Each item is back in its own place in its menu.
+    QAction* refresh = menu_item(*window, "刷新状态(&R)");
+    const QList<QAction*> file_items =
+        qobject_cast<QMenu*>(refresh->associatedObjects().front())->actions();
+    EXPECT_EQ(file_items.indexOf(menu_item(*window, "自动保存单号")),
+              file_items.indexOf(refresh) + 1);
+
+    // F5 asks every saved number at once, and the rows get their pictures.
+    QTest::keyClick(window, Qt::Key_F5);
+    ASSERT_TRUE(follower.refreshing());
+    ASSERT_TRUE(wait_until([&] { return !follower.refreshing(); }));
+    EXPECT_EQ(poll_requests(), 2);
+    finish_saved_rows(list());
+    EXPECT_FALSE(list()->item(0, 0)->icon().isNull());
+
+    // Taken away again: the list is as it was before.
+    env.unset("KESVANE_KUAIDI100_QUERY_KEY");
+    EXPECT_FALSE(follower.available());
+    for (const char* item : items) {
+        EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
+    }
+    finish_saved_rows(list());
+    EXPECT_TRUE(list()->item(0, 0)->icon().isNull());
+    EXPECT_TRUE(list()->item(0, 0)->toolTip().isEmpty());
+    QTest::keyClick(window, Qt::Key_F5);
+    EXPECT_FALSE(follower.refreshing());
+    EXPECT_EQ(poll_requests(), 2);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ BOTTOM_SEES = {
     "text": set(),
     "config": {"text"},
     "loader": set(),
+    "tasks": set(),
     "net": {"text", "loader"},
     "couriers": {"text", "config"},
     "kuaidi100": {"text", "config", "net", "couriers"},

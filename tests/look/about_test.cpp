@@ -68,14 +68,14 @@ protected:
         });
         poll.start();
         give_up.start(10000);
-        open_about_window();
+        open_about_window(config().publisher_site_url);
         return acted && give_up.isActive();
     }
 };
 
 TEST_F(AboutTest, TitleLineReadsLikeTheMainCaptionEveryTime) {
     for (int i = 0; i < 2; ++i) {
-        const std::unique_ptr<QDialog> window(create_about_window());
+        const std::unique_ptr<QDialog> window(create_about_window(config().publisher_site_url));
         EXPECT_EQ(find_control<QLabel>(window.get(), "标签3")->text(),
                   utf8("Kesvane v1.2 测试版 by Dorvanu"));
         EXPECT_EQ(window->windowTitle(), utf8("关于Kesvane"));
@@ -83,7 +83,7 @@ TEST_F(AboutTest, TitleLineReadsLikeTheMainCaptionEveryTime) {
 }
 
 TEST_F(AboutTest, InformationTextLineByLine) {
-    const std::string text = gbk_to_utf8(about_information_text());
+    const std::string text = gbk_to_utf8(about_information_text(config().publisher_site_url));
     const std::string indent(11, ' ');
     const std::string expected = std::string(13, ' ') + "\r\n" +      //
                                  indent + "作    者 : Dorvanu\r\n" +  //
@@ -97,7 +97,7 @@ TEST_F(AboutTest, InformationTextLineByLine) {
                                  "本版主要修复申通、顺丰EMS查询网址（临时）";
     EXPECT_EQ(text, expected);
 
-    const std::unique_ptr<QDialog> window(create_about_window());
+    const std::unique_ptr<QDialog> window(create_about_window(config().publisher_site_url));
     auto* label = find_control<QLabel>(window.get(), "标签1");
     EXPECT_EQ(label->text().split(QLatin1Char('\n')).size(), 9);
     EXPECT_EQ(label->text(), utf8(text.c_str()).remove(QLatin1Char('\r')));
@@ -116,7 +116,7 @@ TEST_F(AboutTest, InformationTextLineByLine) {
 }
 
 TEST_F(AboutTest, IsAFixedModalWindowWithACloseBoxOnly) {
-    const std::unique_ptr<QDialog> window(create_about_window());
+    const std::unique_ptr<QDialog> window(create_about_window(config().publisher_site_url));
     EXPECT_EQ(window->size(), QSize(384, 261));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);

@@ -33,9 +33,9 @@ TEST(CookieStore, CookieOfTheCaptchaDownloadGoesWithTheFormPostAndWebRequest) {
     const std::string form_url = server.url("/queryMail.do");
     const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port());
 
-    ASSERT_EQ(download_bytes(server.url("/image"), quick_control()).size(), 4u);
-    EXPECT_EQ(post_form(form_url, form_url, "code=1", quick_control()), "ok");
-    EXPECT_EQ(web_request(server.url("/api"), "", std::nullopt, "", "", nullptr, quick_control()),
+    ASSERT_EQ(body_of(download_bytes(server.url("/image"), quick_control())).size(), 4u);
+    EXPECT_EQ(body_of(post_form(form_url, form_url, "code=1", quick_control())), "ok");
+    EXPECT_EQ(body_of(web_request(server.url("/api"), "", std::nullopt, "", "", quick_control())),
               "ok");
 
     const std::vector<RecordedRequest> seen = server.requests();
@@ -62,8 +62,8 @@ TEST(CookieStore, ParallelWorkersShareItSafely) {
     for (int w = 0; w < 4; ++w) {
         workers.emplace_back([&] {
             for (int i = 0; i < 10; ++i) {
-                if (web_request(server.url("/w"), "", std::nullopt, "", "", nullptr,
-                                quick_control()) == "ok") {
+                if (body_of(web_request(server.url("/w"), "", std::nullopt, "", "",
+                                        quick_control())) == "ok") {
                     ++answered;
                 }
             }
@@ -76,7 +76,7 @@ TEST(CookieStore, ParallelWorkersShareItSafely) {
 
     // Every cookie the workers were given is in the one store: the next
     // request carries all seven, each once.
-    ASSERT_EQ(web_request(server.url("/after"), "", std::nullopt, "", "", nullptr, quick_control()),
+    ASSERT_EQ(body_of(web_request(server.url("/after"), "", std::nullopt, "", "", quick_control())),
               "ok");
     const std::vector<RecordedRequest> seen = server.requests();
     ASSERT_FALSE(seen.empty());

@@ -28,7 +28,7 @@ TEST(PostForm, SendsExactlyTheThreeHeaderLinesAndTheBody) {
             [](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", "reply")}; });
         const std::string url = server.url("/queryMail.do");
 
-        EXPECT_EQ(post_form(url, url, body, quick_control()), "reply");
+        EXPECT_EQ(body_of(post_form(url, url, body, quick_control())), "reply");
 
         const std::vector<RecordedRequest> seen = server.requests();
         ASSERT_EQ(seen.size(), 1u);
@@ -46,13 +46,14 @@ TEST(PostForm, ReturnsTheRawReplyUpToTheFirstZeroByte) {
         return ScriptedReply{reply_text("500 Internal Server Error",
                                         std::string("\xE6\x9F\xA5\xE8\xAF\xA2\0tail", 11))};
     });
-    EXPECT_EQ(post_form(server.url("/q"), "", "a=1", quick_control()), "\xE6\x9F\xA5\xE8\xAF\xA2");
+    EXPECT_EQ(body_of(post_form(server.url("/q"), "", "a=1", quick_control())),
+              "\xE6\x9F\xA5\xE8\xAF\xA2");
 }
 
 TEST(PostForm, SendsAnEmptyRefererLine) {
     RawHttpServer server(
         [](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", "r")}; });
-    post_form(server.url("/q"), "", "a=1", quick_control());
+    static_cast<void>(post_form(server.url("/q"), "", "a=1", quick_control()));
     const Strings lines = server.requests().at(0).lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], "Referer:");
@@ -64,7 +65,11 @@ TEST(PostForm, BrokenOffReplyGivesTheEmptyText) {
     });
     RequestControl control = quick_control();
     control.stall_timeout = std::chrono::milliseconds(300);
-    EXPECT_EQ(post_form(server.url("/q"), "", "a=1", control), "");
+    const Outcome<HttpReply> reply = post_form(server.url("/q"), "", "a=1", control);
+    EXPECT_EQ(body_of(reply), "");
+    // Why it is no reply comes back with it.
+    ASSERT_FALSE(reply);
+    EXPECT_FALSE(reply.failure().detail.empty());
 }
 
 TEST(DownloadBytes, ReturnsEveryByteOfThePlainGet) {
@@ -72,7 +77,7 @@ TEST(DownloadBytes, ReturnsEveryByteOfThePlainGet) {
     RawHttpServer server(
         [&](const RecordedRequest&) { return ScriptedReply{reply_text("200 OK", image)}; });
 
-    EXPECT_EQ(download_bytes(server.url("/image"), quick_control()), image);
+    EXPECT_EQ(body_of(download_bytes(server.url("/image"), quick_control())), image);
 
     const Strings expected{"GET /image HTTP/1.1", host_line(server)};
     EXPECT_EQ(server.requests().at(0).lines(), expected);
@@ -85,8 +90,8 @@ TEST(FormPostAndDownload, UnreachableHostGivesTheEmptyText) {
         closed_port = gone.port();
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(closed_port) + "/queryMail.do";
-    EXPECT_EQ(post_form(url, url, "a=1", quick_control()), "");
-    EXPECT_EQ(download_bytes(url, quick_control()), "");
+    EXPECT_EQ(body_of(post_form(url, url, "a=1", quick_control())), "");
+    EXPECT_EQ(body_of(download_bytes(url, quick_control())), "");
 }
 
 } // namespace

@@ -31,6 +31,19 @@ const std::string accept_line =
 const std::string language_line = "Accept-Language: zh-cn";
 const std::string form_type_line = "Content-Type: application/x-www-form-urlencoded";
 
+// The routine as these tests read it: the body, and the final reply's
+// headers into `response_headers` when given (empty for a failure).
+std::string request_body(const std::string& url, const std::string& method,
+                         const std::optional<std::string>& proxy, const std::string& headers,
+                         const std::string& body, std::string* response_headers,
+                         const RequestControl& control) {
+    const Outcome<HttpReply> reply = web_request(url, method, proxy, headers, body, control);
+    if (response_headers != nullptr) {
+        *response_headers = reply ? reply.value().headers : std::string();
+    }
+    return body_of(reply);
+}
+
 ScriptedReply ok(std::string_view body) {
     return {reply_text("200 OK", body)};
 }
@@ -50,7 +63,7 @@ TEST(WebRequest, GetSendsTheFixedHeaderLinesInOrder) {
     RawHttpServer server([](const RecordedRequest&) { return ok("hello"); });
     const std::string url = server.url("/a/b?x=1&y=2");
 
-    EXPECT_EQ(web_request(url, "GET", std::nullopt, "", "", nullptr, quick_control()), "hello");
+    EXPECT_EQ(request_body(url, "GET", std::nullopt, "", "", nullptr, quick_control()), "hello");
 
     const Strings expected{
         "GET /a/b?x=1&y=2 HTTP/1.1", host_line(server), user_agent_line, accept_line,
@@ -74,7 +87,7 @@ TEST_P(WebRequestMethod, IsNormalisedAndCarriesTheBodyOnlyForPost) {
     RawHttpServer server([](const RecordedRequest&) { return ok("done"); });
     const std::string url = server.url("/form");
 
-    EXPECT_EQ(web_request(url, c.method, std::nullopt, "", c.body, nullptr, quick_control()),
+    EXPECT_EQ(request_body(url, c.method, std::nullopt, "", c.body, nullptr, quick_control()),
               "done");
 
     Strings expected{std::string(c.sent_method) + " /form HTTP/1.1",
@@ -115,7 +128,7 @@ TEST_P(WebRequestHeaders, CallerLinesComeFirstAndSuppressMatchingDefaults) {
     RawHttpServer server([](const RecordedRequest&) { return ok("ok"); });
     const std::string url = server.url("/h");
 
-    web_request(url, "GET", std::nullopt, c.caller_block, "", nullptr, quick_control());
+    request_body(url, "GET", std::nullopt, c.caller_block, "", nullptr, quick_control());
 
     Strings expected{"GET /h HTTP/1.1", host_line(server), user_agent_line};
     for (const std::string& line : c.lines) {
@@ -151,7 +164,7 @@ TEST(WebRequest, GoesThroughTheGivenProxyWithTheAbsoluteAddress) {
     const std::string url = "http://tracking.example.invalid:8080/api?id=k&nu=1";
     const std::string proxy_name = "127.0.0.1:" + std::to_string(proxy.port());
 
-    EXPECT_EQ(web_request(url, "", proxy_name, "", "", nullptr, quick_control()), "via proxy");
+    EXPECT_EQ(request_body(url, "", proxy_name, "", "", nullptr, quick_control()), "via proxy");
 
     const Strings expected{"GET " + url + " HTTP/1.1",
                            "Host: tracking.example.invalid:8080",
@@ -166,7 +179,7 @@ TEST(WebRequest, OnlyBytesThatCannotStandInTheRequestLineAreEscaped) {
     RawHttpServer server([](const RecordedRequest&) { return ok("ok"); });
     const std::string url = server.url("/q?nu=A B#1&code=<x>|\"{}^\t\xB2\xE9\r\nX-Injected: 1");
 
-    web_request(url, "GET", std::nullopt, "", "", nullptr, quick_control());
+    request_body(url, "GET", std::nullopt, "", "", nullptr, quick_control());
 
     const Strings lines = only_request(server).lines();
     ASSERT_EQ(lines.size(), 6u);
@@ -181,14 +194,14 @@ TEST(WebRequest, ReturnsTheBodyOfAnErrorReply) {
         return ScriptedReply{reply_text("404 Not Found", "no such page")};
     });
     EXPECT_EQ(
-        web_request(server.url("/missing"), "", std::nullopt, "", "", nullptr, quick_control()),
+        request_body(server.url("/missing"), "", std::nullopt, "", "", nullptr, quick_control()),
         "no such page");
 }
 
 TEST(WebRequest, BodyEndsAtItsFirstZeroByte) {
     RawHttpServer server(
         [](const RecordedRequest&) { return ok(std::string("before\0after", 12)); });
-    EXPECT_EQ(web_request(server.url(), "", std::nullopt, "", "", nullptr, quick_control()),
+    EXPECT_EQ(request_body(server.url(), "", std::nullopt, "", "", nullptr, quick_control()),
               "before");
 }
 
@@ -196,7 +209,7 @@ TEST(WebRequest, BodyOverTheBoundIsCutThere) {
     RawHttpServer server([](const RecordedRequest&) { return ok(std::string(5000, 'x')); });
     RequestControl control = quick_control();
     control.max_body_bytes = 1000;
-    EXPECT_EQ(web_request(server.url(), "", std::nullopt, "", "", nullptr, control),
+    EXPECT_EQ(request_body(server.url(), "", std::nullopt, "", "", nullptr, control),
               std::string(1000, 'x'));
 }
 
@@ -209,7 +222,7 @@ TEST(WebRequest, FollowsRedirectsAndReportsTheFinalHeaders) {
     });
     std::string headers;
 
-    EXPECT_EQ(web_request(server.url("/old"), "", std::nullopt, "", "", &headers, quick_control()),
+    EXPECT_EQ(request_body(server.url("/old"), "", std::nullopt, "", "", &headers, quick_control()),
               "arrived");
 
     EXPECT_EQ(headers, "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nX-Final: yes\r\n\r\n");
@@ -235,9 +248,9 @@ TEST_P(WebRequestPostRedirect, TurnsIntoGetExceptFor307And308) {
         return ScriptedReply{reply_text("200 OK", "result")};
     });
 
-    EXPECT_EQ(
-        web_request(server.url("/form"), "post", std::nullopt, "", "a=1", nullptr, quick_control()),
-        "result");
+    EXPECT_EQ(request_body(server.url("/form"), "post", std::nullopt, "", "a=1", nullptr,
+                           quick_control()),
+              "result");
 
     const std::vector<RecordedRequest> seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -267,7 +280,7 @@ TEST(WebRequest, ResponseHeadersAreNotLimitedInLength) {
     });
     std::string headers = "stale";
 
-    web_request(server.url(), "", std::nullopt, "", "", &headers, quick_control());
+    request_body(server.url(), "", std::nullopt, "", "", &headers, quick_control());
 
     EXPECT_EQ(headers,
               "HTTP/1.1 200 OK\r\nContent-Length: 1\r\nX-Long: " + long_value + "\r\n\r\n");
@@ -286,7 +299,7 @@ TEST(WebRequest, StalledReplyEndsByTheTimeoutWithWhatArrived) {
         RequestControl control = quick_control();
         control.stall_timeout = std::chrono::milliseconds(300);
 
-        EXPECT_EQ(web_request(server.url(), "", std::nullopt, "", "", nullptr, control), expected)
+        EXPECT_EQ(request_body(server.url(), "", std::nullopt, "", "", nullptr, control), expected)
             << sent;
     }
 }
@@ -303,7 +316,7 @@ TEST(WebRequest, TricklingReplyEndsAtTheDeadlineWithWhatArrived) {
 
     const auto started = std::chrono::steady_clock::now();
     const std::string result =
-        web_request(server.url(), "", std::nullopt, "", "", nullptr, control);
+        request_body(server.url(), "", std::nullopt, "", "", nullptr, control);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - started);
 
@@ -325,9 +338,11 @@ TEST(WebRequest, CancelFromAnotherThreadEndsAStalledCallAtOnce) {
     control.stall_timeout = std::chrono::seconds(60);
 
     auto call = std::async(std::launch::async, [&] {
-        const std::string result =
-            web_request(server.url(), "", std::nullopt, "", "", nullptr, control);
-        return std::make_pair(result, std::chrono::steady_clock::now());
+        const Outcome<HttpReply> reply =
+            web_request(server.url(), "", std::nullopt, "", "", control);
+        // A cancelled exchange says so, whatever had arrived.
+        EXPECT_TRUE(!reply && is_cancelled(reply.failure()));
+        return std::make_pair(body_of(reply), std::chrono::steady_clock::now());
     });
     while (server.requests().empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -358,8 +373,15 @@ TEST(WebRequest, FailuresGiveTheEmptyText) {
          {closed, std::string("http://user@127.0.0.1/"), std::string("http://127.0.0.1:70000/"),
           std::string(""), std::string("http:///x")}) {
         std::string headers = "stale";
-        EXPECT_EQ(web_request(url, "", std::nullopt, "", "", &headers, quick_control()), "") << url;
+        EXPECT_EQ(request_body(url, "", std::nullopt, "", "", &headers, quick_control()), "")
+            << url;
         EXPECT_EQ(headers, "") << url;
+        // The cause comes back with the failure.
+        const Outcome<HttpReply> reply =
+            web_request(url, "", std::nullopt, "", "", quick_control());
+        ASSERT_FALSE(reply) << url;
+        EXPECT_EQ(reply.failure().kind, FailureKind::exchange) << url;
+        EXPECT_FALSE(reply.failure().detail.empty()) << url;
     }
 }
 

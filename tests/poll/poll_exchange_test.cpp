@@ -1,6 +1,7 @@
 // The signed query against the stand-in: what goes over the wire, what comes
 // back as page body, and an exchange ended while the service stalls.
 #include "config/config.h"
+#include "config/settings.h"
 #include "kuaidi100/poll_exchange.h"
 #include "tests/support/scoped_env.h"
 #include "tools/standin/poll_api.h"
@@ -14,6 +15,13 @@
 
 namespace kesvane {
 namespace {
+
+// The road's page for a signed query, as the road makes it.
+std::string poll_page(const std::string& code, const std::string& number,
+                      const RequestControl& control = {}) {
+    return poll_query_page(code, number,
+                           poll_query(poll_service(read_settings()), code, number, control));
+}
 
 using namespace std::chrono_literals;
 
@@ -33,7 +41,7 @@ protected:
 };
 
 TEST_F(PollExchangeTest, SignedPostAndHistory) {
-    const std::string body = poll_query("zhongtong", "1234567890");
+    const std::string body = poll_page("zhongtong", "1234567890");
     const auto request = sites.wait_for_request("/poll/query.do", 2s);
     ASSERT_TRUE(request);
     EXPECT_EQ(request->method, "POST");
@@ -80,7 +88,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const std::string body = poll_query(c.code, c.number);
+        const std::string body = poll_page(c.code, c.number);
         EXPECT_NE(body.find(c.expected), std::string::npos) << body;
         EXPECT_EQ(body.find("<script"), std::string::npos);
     }
@@ -89,7 +97,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
     env.set("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey");
     EXPECT_NE(
-        poll_query("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
+        poll_page("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
         std::string::npos);
 }
 
@@ -99,9 +107,8 @@ TEST_F(PollExchangeTest, UnreachableHost) {
     const std::string dead = probe.base_url();
     probe.stop();
     env.set("KESVANE_KUAIDI100_POLL_URL", dead);
-    EXPECT_EQ(poll_query("yuantong", "1"),
-              "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
-              "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
+    EXPECT_EQ(poll_page("yuantong", "1"), "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
+                                          "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
 }
 
 TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
@@ -114,7 +121,7 @@ TEST_F(PollExchangeTest, CancelDuringAStallEndsAtOnce) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::string body = poll_query("zhongtong", "SLOW20", control);
+    const std::string body = poll_page("zhongtong", "SLOW20", control);
     const auto took = std::chrono::steady_clock::now() - start;
     stopper.join();
     EXPECT_EQ(body, "");

@@ -91,7 +91,7 @@ protected:
     static std::string report(const std::string& courier, const std::string& gbk_number,
                               const std::string& reply_body) {
         return utf8_to_local(poll_page_body(courier, gbk_number, parse_poll_reply(reply_body))) +
-               api_report_footer();
+               api_report_footer(config());
     }
 
     // The footer, written out from the page's description.
@@ -144,7 +144,8 @@ TEST_F(PollPageTest, FailureUnrecognisedAndNoReply) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(utf8_to_local(poll_page_body("韵达", "YD1", c.reply)) + api_report_footer(),
+        EXPECT_EQ(utf8_to_local(poll_page_body("韵达", "YD1", c.reply)) +
+                      api_report_footer(config()),
                   head + gbk(c.line) + footer);
     }
 }

@@ -2,6 +2,7 @@
 // body against values worked out by hand (the signatures with md5sum), and
 // when the program counts an account as configured.
 #include "config/config.h"
+#include "config/settings.h"
 #include "kuaidi100/poll_request.h"
 #include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
@@ -99,15 +100,17 @@ TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
                      (c.key ? c.key : "(unset)"));
         env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", testing::value_or_unset(c.customer)},
                      {"KESVANE_KUAIDI100_QUERY_KEY", testing::value_or_unset(c.key)}});
-        EXPECT_EQ(poll_account_configured(), c.configured);
+        EXPECT_EQ(read_settings().account.set(), c.configured);
     }
 }
 
 TEST_F(PollAccountTest, AddressFromTheConfiguredHost) {
     env.unset("KESVANE_KUAIDI100_POLL_URL");
-    EXPECT_EQ(poll_query_address(), "https://poll.kuaidi100.com/poll/query.do");
+    EXPECT_EQ(poll_query_address(poll_service(read_settings())),
+              "https://poll.kuaidi100.com/poll/query.do");
     env.set("KESVANE_KUAIDI100_POLL_URL", "http://127.0.0.1:18080");
-    EXPECT_EQ(poll_query_address(), "http://127.0.0.1:18080/poll/query.do");
+    EXPECT_EQ(poll_query_address(poll_service(read_settings())),
+              "http://127.0.0.1:18080/poll/query.do");
 }
 
 } // namespace

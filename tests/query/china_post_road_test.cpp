@@ -1,10 +1,11 @@
 // The China Post road and the captcha buttons, end to end: the real browser
-// pane, the main window and the stand-in sites.
+// pane, the main window and the stand-in sites. The form and the pictures
+// come in tasks: the window goes on meanwhile, and the tests wait for what
+// they show.
 #include "app/main_window.h"
 #include "app/web_engine_pane.h"
 #include "config/config.h"
 #include "query/captcha_picture.h"
-#include "query/gui_exchange.h"
 #include "query/query_desk.h"
 #include "query/update_check.h"
 #include "tests/support/browser_window_test.h"
@@ -32,6 +33,7 @@
 #include "tests/support/browser_helpers.h"
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -117,7 +119,9 @@ protected:
         open_window();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        ASSERT_TRUE(wait_for_load()); // the welcome page
+        // The welcome page, loaded: its end must not pass for a query's.
+        QObject::connect(pane, &ResultPane::downloadComplete, [this] { ++loads; });
+        ASSERT_TRUE(wait_until([&] { return loads > 0; }, 15000));
         sites.clear_requests();
     }
 
@@ -133,6 +137,16 @@ protected:
     }
 
     QString page_text() const { return testing::page_text(*pane); }
+
+    // Waits until the road's own page has loaded.
+    bool wait_for_report_page() const {
+        return wait_until([&] {
+            return query_button()->isEnabled() &&
+                   pane->view()->url().scheme() == QStringLiteral("kesvane-page");
+        });
+    }
+
+    int loads = 0;
 
     // What the road asked of the sites (the browser's own requests, such as
     // a favicon, left out).
@@ -152,10 +166,21 @@ protected:
         return picture()->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
+    // Waits until the picture shown is `code`'s in `style`.
+    bool wait_for_picture(const std::function<std::string()>& code,
+                          const standin::CaptchaStyle& style) const {
+        return wait_until([&] {
+            return !picture()->pixmap().isNull() &&
+                   shown_picture() == expected_picture(code(), style);
+        });
+    }
+
     // China Post ticked, a fresh captcha fetched, number and captcha typed.
     void prepare_query(const QString& number, const QString& code_override = {}) {
         tick(22);
+        picture()->clear();
         QTest::mouseClick(refresh_button(), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return !picture()->pixmap().isNull(); }));
         ASSERT_FALSE(sites.last_captcha_code().empty());
         number_box()->setText(number);
         captcha_box()->setText(code_override.isNull()
@@ -246,6 +271,7 @@ TEST_F(ChinaPostRoadTest, EmptyNumberFetchesANewCaptchaAndFocusesItsBox) {
     EXPECT_EQ(messages->messages[0].text, "请输入快递单号！");
     EXPECT_EQ(messages->messages[0].flags, 48);
     ASSERT_TRUE(sites.wait_for_request("/image", 1000ms).has_value());
+    ASSERT_TRUE(wait_until([&] { return !picture()->pixmap().isNull(); }));
     EXPECT_FALSE(sites.wait_for_request("/queryMail.do", 0ms).has_value());
     EXPECT_EQ(shown_picture(),
               expected_picture(sites.last_captcha_code(), standin::china_post_captcha_style()));
@@ -266,6 +292,7 @@ TEST_F(ChinaPostRoadTest, RefreshShowsTheTickedSitesPicture) {
     captcha_box()->setText(QStringLiteral("XY"));
     number_box()->setFocus();
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return !picture()->pixmap().isNull(); }));
     EXPECT_EQ(road_requests(), std::vector<std::string>{"/servlet/ImageCaptchaServlet"});
     EXPECT_EQ(shown_picture(),
               expected_picture(sites.last_ems_captcha_code(), standin::ems_captcha_style()));
@@ -275,13 +302,13 @@ TEST_F(ChinaPostRoadTest, RefreshShowsTheTickedSitesPicture) {
     // China Post alone.
     couriers()->item(7)->setCheckState(Qt::Unchecked);
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
-    EXPECT_EQ(shown_picture(),
-              expected_picture(sites.last_captcha_code(), standin::china_post_captcha_style()));
+    EXPECT_TRUE(wait_for_picture([&] { return sites.last_captcha_code(); },
+                                 standin::china_post_captcha_style()));
 
     // A site that answers no picture leaves the box blank.
     env.set("KESVANE_CHINA_POST_SITE_URL", "http://127.0.0.1:" + std::to_string(closed_port()));
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
-    EXPECT_TRUE(picture()->pixmap().isNull());
+    EXPECT_TRUE(wait_until([&] { return picture()->pixmap().isNull(); }));
 }
 
 TEST_F(ChinaPostRoadTest, WindowKeepsPaintingWhileTheFormIsPosted) {
@@ -308,72 +335,49 @@ TEST_F(ChinaPostRoadTest, WindowKeepsPaintingWhileTheFormIsPosted) {
     ticker.start();
     QTest::mouseClick(query_button(), Qt::LeftButton);
     const qint64 handler_ms = clock.elapsed();
-    longest_gap = std::max(longest_gap, handler_ms - last_tick);
+    ASSERT_TRUE(wait_for_report_page());
+    const qint64 shown_ms = clock.elapsed();
+    longest_gap = std::max(longest_gap, shown_ms - last_tick);
     const int ticks_inside = ticks;
     const int paints_inside = counter.paints;
     ticker.stop();
     picture()->removeEventFilter(&counter);
 
-    std::cout << "form post handler took " << handler_ms << " ms; timer ticks " << ticks_inside
-              << ", paints " << paints_inside << ", longest GUI-thread stall " << longest_gap
-              << " ms\n";
+    std::cout << "form post handler took " << handler_ms << " ms, page shown after " << shown_ms
+              << " ms; timer ticks " << ticks_inside << ", paints " << paints_inside
+              << ", longest GUI-thread stall " << longest_gap << " ms\n";
     RecordProperty("longest_stall_ms", static_cast<int>(longest_gap));
-    ASSERT_GE(handler_ms, 2900); // the handler did wait for the whole exchange
+    ASSERT_GE(shown_ms, 2900); // the page waited for the whole exchange
     EXPECT_GT(ticks_inside, 50);
     EXPECT_GT(paints_inside, 20);
     EXPECT_LT(longest_gap, 1000); // a frozen thread would show the full 3 s
-
-    ASSERT_TRUE(wait_for_load());
     EXPECT_TRUE(page_text().contains(QStringLiteral("EA123456789CN")));
 }
 
-TEST_F(ChinaPostRoadTest, NothingElseRunsUntilTheQueryHandlerIsOver) {
+TEST_F(ChinaPostRoadTest, EverythingElseGoesOnWhileTheFormIsPosted) {
     prepare_query(QStringLiteral("1234567890"));
-    sites.set_form_delay(1000);
+    sites.set_form_delay(3000);
     sites.set_version_reply("1.3");
     messages->answer_next(false); // the update box: Cancel
 
-    // Halfway through the post: an update check whose answer comes back
-    // during the post, work handed over from another thread, and a request
-    // to close another window. (Closing the main window ends the post
-    // instead: the program is ending.)
-    bool handler_over = false;
-    bool handed_over_ran_inside = false;
-    bool handed_over_ran = false;
-    QTimer::singleShot(100, [&] { start_update_check(); });
-    QTimer::singleShot(300, [&] {
-        std::thread([&] {
-            QMetaObject::invokeMethod(
-                qApp,
-                [&] {
-                    run_unheld([&] {
-                        handed_over_ran = true;
-                        handed_over_ran_inside = !handler_over;
-                    });
-                },
-                Qt::QueuedConnection);
-        }).detach();
-    });
+    // During the post: an update check whose answer comes back, and a
+    // request to close another window. Both are taken up at once.
     QWidget other;
     other.show();
-    QTimer::singleShot(500,
-                       [&] { QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent); });
-
     QTest::mouseClick(query_button(), Qt::LeftButton);
-    handler_over = true;
-    EXPECT_TRUE(messages->messages.empty());
-    EXPECT_TRUE(other.isVisible());
-    EXPECT_FALSE(handed_over_ran);
-    const std::string page = read_file(run_dir->report_file());
-    EXPECT_NE(page.find(gbk("邮件号码：1234567890")), std::string::npos);
+    start_update_check();
+    QCoreApplication::postEvent(other.windowHandle(), new QCloseEvent);
 
-    // Afterwards, in the order they came.
-    ASSERT_TRUE(wait_until([&] { return !other.isVisible(); }, 5000));
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(handed_over_ran);
-    EXPECT_FALSE(handed_over_ran_inside);
     ASSERT_TRUE(wait_until([&] { return !messages->messages.empty(); }, 5000));
     EXPECT_EQ(messages->messages[0].text, "发现更新，是否访问主页进行下载？");
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_FALSE(query_button()->isEnabled()) << "the post is still under way";
+
+    // The page comes all the same.
+    ASSERT_TRUE(wait_for_report_page());
+    const std::string page = read_file(run_dir->report_file());
+    EXPECT_NE(page.find(gbk("邮件号码：1234567890")), std::string::npos);
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "kuaidi100/autonumber_exchange.h"
 #include "couriers/catalogue.h"
 #include "config/config.h"
+#include "config/settings.h"
 #include "query/courier_suggester.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
@@ -193,7 +194,8 @@ protected:
         NumberRecognition recognition{
             [] { return true; },
             [this](const std::string& number, const RequestControl& control) {
-                auto answer = ask_autonumber(number, standin::kPollTestKey, control);
+                auto answer = ask_autonumber(read_settings().text.kuaidi100_autonumber_url, number,
+                                             standin::kPollTestKey, control);
                 std::lock_guard lock(ends_mutex);
                 ends.push_back(number + ":" + (answer.ok() ? "answer" : answer.failure().detail));
                 return answer;

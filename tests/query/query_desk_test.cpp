@@ -1,6 +1,7 @@
 // The query form on its own: a QueryDesk on bare controls, a recording pane
 // and recorded notices, with no main window. What reaches the pane and what
 // the user is told, for each way a query can go.
+#include "config/settings.h"
 #include "query/query_desk.h"
 
 #include "base/notices.h"
@@ -104,7 +105,7 @@ protected:
         values.push_back({"KESVANE_KUAIDI100_CUSTOMER", std::nullopt});
         values.push_back({"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt});
         env.set_all(values);
-        desk = std::make_unique<QueryDesk>(form.controls(), pane, notices);
+        desk = std::make_unique<QueryDesk>(form.controls(), pane, notices, read_settings());
         QObject::connect(desk.get(), &QueryDesk::numberQueried,
                          [this](const std::string& number, const std::string& company) {
                              queried.push_back(gbk_to_utf8(number) + "|" + gbk_to_utf8(company));
@@ -140,12 +141,12 @@ TEST_F(QueryDeskTest, EachWayAQueryGoes) {
          true},
         {"highlighted, not ticked", "268", -1, 0, "", "请选择欲查询的快递公司！", Tone::plain,
          true},
-        {"page road 申通", " 268 ", kStoIndex, kStoIndex, sto_result_address("268"), nullptr,
+        {"page road 申通", " 268 ", kStoIndex, kStoIndex, sto_result_address(config(), "268"),
+         nullptr, Tone::plain, false},
+        {"page road 顺丰", "SF1", kSfIndex, kSfIndex, sf_result_address(config(), "SF1"), nullptr,
          Tone::plain, false},
-        {"page road 顺丰", "SF1", kSfIndex, kSfIndex, sf_result_address("SF1"), nullptr,
+        {"page road EMS", "E1", kEmsIndex, kEmsIndex, ems_page_address(config()), nullptr,
          Tone::plain, false},
-        {"page road EMS", "E1", kEmsIndex, kEmsIndex, ems_page_address(), nullptr, Tone::plain,
-         false},
         {"API road 中通", "75", 0, 0, report, nullptr, Tone::plain, false},
         {"China Post without a captcha", "R1", kChinaPostIndex, kChinaPostIndex, "",
          "请输入验证码后进行查询！", Tone::exclamation, true},

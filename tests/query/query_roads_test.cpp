@@ -6,7 +6,7 @@
 #include "app/web_engine_pane.h"
 #include "config/config.h"
 #include "couriers/report_page.h"
-#include "query/gui_exchange.h"
+#include "query/query_desk.h"
 #include "query/update_check.h"
 #include "tests/net/raw_http_server.h"
 #include "tests/support/browser_window_test.h"
@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -57,11 +58,6 @@ protected:
         sites.clear_requests();
     }
 
-    void TearDown() override {
-        held_exchange_limits() = RequestControl{};
-        BrowserWindowTest::TearDown();
-    }
-
     QLineEdit* number_box() const { return window->controls().number; }
     QLineEdit* captcha_box() const { return window->controls().captcha; }
     QListWidget* couriers() const { return window->controls().couriers; }
@@ -86,7 +82,10 @@ protected:
 
     // A fresh China Post captcha, typed into its box.
     void type_captcha() {
+        window->controls().captcha_picture->clear();
         QTest::mouseClick(window->controls().refresh_captcha, Qt::LeftButton);
+        ASSERT_TRUE(wait_until(
+            [&] { return !window->controls().captcha_picture->pixmap().isNull(); }, 5000));
         captcha_box()->setText(QString::fromStdString(sites.last_captcha_code()));
     }
 
@@ -322,33 +321,30 @@ TEST_F(QueryRoadsTest, ClosingTheWindowEndsATricklingPostAtOnce) {
     captcha_box()->setText(QStringLiteral("ABCD"));
     type_number("EA123456789CN");
 
-    bool busy_pointer = false;
-    QElapsedTimer clock;
-    QTimer::singleShot(800, [&] {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        busy_pointer = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-        clock.start();
-        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-    });
     press_query();
+    ASSERT_TRUE(wait_until([&] { return site.posted(); }, 5000));
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    const bool busy_pointer = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    EXPECT_EQ(report_bytes(), "earlier page");
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 2000));
     const qint64 after_close = clock.elapsed();
     std::cout << "the post ended " << after_close << " ms after the close\n";
 
-    EXPECT_TRUE(site.posted());
     EXPECT_TRUE(busy_pointer);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_LT(after_close, 1000);
-    EXPECT_EQ(report_bytes(), "earlier page") << "nothing written for an abandoned post";
-
-    // The close comes afterwards and runs the shutdown.
-    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 2000));
+    // The shutdown waited for the post to end and then deleted the page;
+    // the abandoned post wrote nothing.
     EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));
 }
 
 TEST_F(QueryRoadsTest, TricklingPostEndsAtTheDeadline) {
     TricklingChinaPost site;
     point_site_at("KESVANE_CHINA_POST_SITE_URL", site.url());
-    held_exchange_limits().deadline = std::chrono::milliseconds(1500);
+    window->query_desk().china_post().limits.deadline = std::chrono::milliseconds(1500);
     choose(kChinaPost);
     captcha_box()->setText(QStringLiteral("ABCD"));
     type_number("EA123456789CN");
@@ -356,12 +352,12 @@ TEST_F(QueryRoadsTest, TricklingPostEndsAtTheDeadline) {
     QElapsedTimer clock;
     clock.start();
     press_query();
+    // An unfinished reply counts as no reply: header and footer only.
+    ASSERT_TRUE(wait_for_page(0, kLocal));
     const qint64 took = clock.elapsed();
     std::cout << "the trickling post ended after " << took << " ms\n";
     EXPECT_GE(took, 1400);
     EXPECT_LT(took, 5000);
-    // An unfinished reply counts as no reply: header and footer only.
-    ASSERT_TRUE(wait_for_page(0, kLocal));
     EXPECT_EQ(report_bytes().find("xxx"), std::string::npos);
     EXPECT_TRUE(window->isVisible());
 }

@@ -1,5 +1,7 @@
 // The update check against the stand-in publisher site, and the home page.
 #include "config/config.h"
+#include "config/settings.h"
+#include "couriers/addresses.h"
 #include "query/query_desk.h"
 #include "query/update_check.h"
 #include "tests/app/main_window_fixture.h"
@@ -98,6 +100,27 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
     QTest::qWait(100);
     EXPECT_EQ(messages->messages.size(), 1u);
     EXPECT_TRUE(catcher.opened.empty()); // Cancel opens nothing
+}
+
+TEST_F(UpdateCheckTest, TheCheckGivesItsVerdictOrItsCause) {
+    sites.set_version_reply("1.3");
+    const Outcome<VersionVerdict> newer =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
+    ASSERT_TRUE(newer);
+    EXPECT_EQ(newer.value(), VersionVerdict::newer);
+
+    sites.set_version_reply("abc");
+    const Outcome<VersionVerdict> no_number =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
+    ASSERT_FALSE(no_number);
+    EXPECT_EQ(no_number.failure().kind, FailureKind::parse);
+
+    point_publisher_at(closed_port());
+    const Outcome<VersionVerdict> unreachable =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
+    ASSERT_FALSE(unreachable);
+    EXPECT_EQ(unreachable.failure().kind, FailureKind::exchange);
+    EXPECT_FALSE(unreachable.failure().detail.empty());
 }
 
 TEST_F(UpdateCheckTest, AnErrorStatusIsAFailedCheck) {

@@ -4,6 +4,7 @@
 // secret store (no session bus), so the key falls back to the file.
 #include "tests/app/main_window_fixture.h"
 
+#include "app/settings/settings_holder.h"
 #include "app/settings/settings_window.h"
 #include "config/config.h"
 #include "config/config_file.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
@@ -23,6 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kesvane::testing {
 namespace {
@@ -108,7 +112,7 @@ TEST_F(SettingsWindowTest, OpensWithTheRoadInForceAndTheDefaults) {
 TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
     fs::create_directories(fs::path(file()).parent_path());
     std::ofstream(file()) << "; my own note\nems_site_url = http://127.0.0.1:9\n";
-    reload_config();
+    window->settings().reload();
     with_settings([](SettingsWindow& settings) {
         settings.controls().web->setChecked(true);
         settings.controls().auto_refresh->setChecked(true);
@@ -164,6 +168,50 @@ TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
     EXPECT_EQ(text.find("query_road"), std::string::npos) << text;
     EXPECT_EQ(text.find("ENVKEY"), std::string::npos) << text;
     EXPECT_NE(text.find("kuaidi100_customer = C2\n"), std::string::npos) << text;
+}
+
+// Lines logged under kesvane.config while it lives.
+class ConfigLog {
+public:
+    ConfigLog() {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("kesvane.config.info=true"));
+        previous_ = qInstallMessageHandler(&ConfigLog::handle);
+    }
+    ~ConfigLog() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static std::vector<std::string>& lines() {
+        static std::vector<std::string> logged;
+        return logged;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (context.category != nullptr && std::string(context.category) == "kesvane.config") {
+            lines().push_back(message.toStdString());
+        }
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Without a session bus no secret store answers: the window says where the
+// key goes instead, and the store's cause is logged under kesvane.config.
+TEST_F(SettingsWindowTest, ASecretStoreFailureIsLoggedWithItsCause) {
+    ConfigLog log;
+    with_settings([](SettingsWindow& settings) {
+        EXPECT_TRUE(wait_until([&] {
+            return settings.controls().key_place->text().startsWith(
+                QString::fromUtf8("没有可用的系统密钥环"));
+        }));
+        QTest::keyClick(&settings, Qt::Key_Escape);
+    });
+    const std::vector<std::string>& lines = ConfigLog::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(
+        lines[0].rfind("reading the key from the secret store: read failed: secret store: ", 0), 0u)
+        << lines[0];
 }
 
 // No connection on the original API road: the page shows what came, and

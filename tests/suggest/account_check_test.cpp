@@ -1,6 +1,7 @@
 // The account check against the stand-in's accounts, and the verdict read
 // from each answer the service documents.
 #include "config/config.h"
+#include "config/settings.h"
 #include "kuaidi100/account_check.h"
 #include "kuaidi100/poll_reply.h"
 #include "tests/support/scoped_env.h"
@@ -51,7 +52,8 @@ TEST_F(AccountCheckTest, VerdictsFromTheService) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sites.clear_requests();
-        const AccountCheck check = check_poll_account(c.account);
+        const AccountCheck check =
+            check_poll_account({read_settings().text.kuaidi100_poll_url, c.account});
         EXPECT_EQ(check.verdict, c.verdict) << check.detail;
         EXPECT_EQ(check.detail.find(c.account.key), std::string::npos);
         // One signed query for the probe, which finds no parcel.
@@ -64,9 +66,14 @@ TEST_F(AccountCheckTest, VerdictsFromTheService) {
 }
 
 TEST_F(AccountCheckTest, MissingValuesSendNothing) {
-    EXPECT_EQ(check_poll_account({standin::kPollTestCustomer, ""}).verdict,
+    EXPECT_EQ(check_poll_account(
+                  {read_settings().text.kuaidi100_poll_url, {standin::kPollTestCustomer, ""}})
+                  .verdict,
               AccountVerdict::key_missing);
-    EXPECT_EQ(check_poll_account({"", standin::kPollTestKey}).verdict, AccountVerdict::key_missing);
+    EXPECT_EQ(
+        check_poll_account({read_settings().text.kuaidi100_poll_url, {"", standin::kPollTestKey}})
+            .verdict,
+        AccountVerdict::key_missing);
     EXPECT_TRUE(sites.requests().empty());
 }
 
@@ -78,7 +85,8 @@ TEST_F(AccountCheckTest, UnreachableHost) {
     testing::ScopedEnv env;
     env.set("KESVANE_KUAIDI100_POLL_URL", dead);
     const AccountCheck check =
-        check_poll_account({standin::kPollTestCustomer, standin::kPollTestKey});
+        check_poll_account({read_settings().text.kuaidi100_poll_url,
+                            {standin::kPollTestCustomer, standin::kPollTestKey}});
     EXPECT_EQ(check.verdict, AccountVerdict::unreachable);
 }
 

@@ -1,6 +1,7 @@
 // The number recognition against the stand-in: what goes over the wire and
 // each kind of answer, a host that is not there and a cancel during a stall.
 #include "config/config.h"
+#include "config/settings.h"
 #include "couriers/catalogue.h"
 #include "kuaidi100/autonumber_exchange.h"
 #include "tests/support/scoped_env.h"
@@ -38,7 +39,8 @@ protected:
 };
 
 TEST_F(AutonumberExchange, CandidatesAndTheRequestSent) {
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_TRUE(answer.ok()) << answer.failure().detail;
     const CourierSuggestion suggestion = suggestion_from_candidates(answer.value());
     EXPECT_EQ(suggestion.rows, std::vector<int>{courier_index_by_name(gbk("韵达"))});
@@ -52,7 +54,8 @@ TEST_F(AutonumberExchange, CandidatesAndTheRequestSent) {
 }
 
 TEST_F(AutonumberExchange, NumberGoesAsEscapedUtf8) {
-    const auto answer = ask_autonumber(gbk("单号 1&2"), key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, gbk("单号 1&2"), key, {});
     ASSERT_TRUE(answer.ok()) << answer.failure().detail;
     EXPECT_TRUE(answer.value().empty());
     const auto request = sites.wait_for_request("/autonumber/auto", 2s);
@@ -76,7 +79,8 @@ TEST_F(AutonumberExchange, Refusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number + " " + c.key);
-        const auto answer = ask_autonumber(c.number, c.key, {});
+        const auto answer =
+            ask_autonumber(read_settings().text.kuaidi100_autonumber_url, c.number, c.key, {});
         ASSERT_FALSE(answer.ok());
         EXPECT_EQ(answer.failure().kind, FailureKind::refused);
         EXPECT_EQ(answer.failure().code, c.code);
@@ -85,7 +89,8 @@ TEST_F(AutonumberExchange, Refusals) {
 }
 
 TEST_F(AutonumberExchange, PageThatIsNoJson) {
-    const auto answer = ask_autonumber("NOTJSON", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "NOTJSON", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::parse);
 }
@@ -94,7 +99,8 @@ TEST_F(AutonumberExchange, ErrorStatusKeepsTheStatus) {
     // The service's path under another folder: the stand-in's 404 page.
     testing::ScopedEnv env;
     env.set("KESVANE_KUAIDI100_AUTONUMBER_URL", sites.base_url() + "/nowhere");
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::exchange);
     EXPECT_EQ(answer.failure().code, 404);
@@ -107,7 +113,8 @@ TEST_F(AutonumberExchange, UnreachableHost) {
     gone.stop();
     testing::ScopedEnv env;
     env.set("KESVANE_KUAIDI100_AUTONUMBER_URL", dead);
-    const auto answer = ask_autonumber("3101234567890", key, {});
+    const auto answer =
+        ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.failure().kind, FailureKind::exchange);
     EXPECT_EQ(answer.failure().detail, "no reply");
@@ -123,7 +130,8 @@ TEST_F(AutonumberExchange, CancelDuringAStallEndsAtOnce) {
         cancel = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const auto answer = ask_autonumber(standin::kAutonumberStallNumber, key, control);
+    const auto answer = ask_autonumber(read_settings().text.kuaidi100_autonumber_url,
+                                       standin::kAutonumberStallNumber, key, control);
     const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
     ASSERT_FALSE(answer.ok());

@@ -1,7 +1,7 @@
 // The web road's address: the configured site, the row's code, and the
 // number as UTF-8 with everything but unreserved bytes escaped.
 #include "config/config.h"
-#include "kuaidi100/query_road.h"
+#include "config/settings.h"
 #include "kuaidi100/web_road.h"
 #include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
@@ -37,7 +37,8 @@ TEST_F(WebRoad, Addresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(web_query_address(c.row, c.gbk_number), c.address);
+        EXPECT_EQ(web_query_address(read_settings().text.kuaidi100_site_url, c.row, c.gbk_number),
+                  c.address);
     }
 }
 
@@ -50,7 +51,7 @@ TEST(QueryRoad, Values) {
 
     testing::ScopedEnv env;
     env.set("KESVANE_QUERY_ROAD", "web");
-    EXPECT_EQ(configured_query_road(), QueryRoad::web);
+    EXPECT_EQ(read_settings().chosen_road, QueryRoad::web);
 }
 
 // A choice, once made, stands; without one, the two account values choose
@@ -74,7 +75,7 @@ TEST(QueryRoad, InForce) {
         testing::ScopedEnv env({{"KESVANE_QUERY_ROAD", testing::value_or_unset(c.road)},
                                 {"KESVANE_KUAIDI100_CUSTOMER", testing::value_or_unset(c.customer)},
                                 {"KESVANE_KUAIDI100_QUERY_KEY", testing::value_or_unset(c.key)}});
-        EXPECT_EQ(query_road_in_force(), c.in_force);
+        EXPECT_EQ(read_settings().road(), c.in_force);
     }
 }
 

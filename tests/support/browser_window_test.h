@@ -27,7 +27,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the main window with the real pane and shows it.
+    // Makes the main window with the real pane and shows it. From then on
+    // each change through `env` is read by the window as well.
     void open_window();
 
     QPushButton* query_button() const;

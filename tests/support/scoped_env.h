@@ -1,12 +1,14 @@
 // Environment variables a test sets for its own cases: each change is
 // followed by a fresh reading of the configuration values, and everything
 // touched is put back as it was (and read again) when the scope ends, also
-// when an assertion returns early.
+// when an assertion returns early. A window that holds its own settings is
+// told to read them again too, through follow_with.
 #pragma once
 
 #include "config/config.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unistd.h> // environ
@@ -34,7 +36,16 @@ public:
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
             put(it->first, it->second);
         }
-        reload_config();
+        reload();
+    }
+
+    // `reread` runs after each reading of the values, until it is replaced
+    // or cleared with {}: a window up meanwhile holds the values it read
+    // itself, and takes a change only when told, as after 设置. Clear it
+    // before what it reads is gone.
+    ScopedEnv& follow_with(std::function<void()> reread) {
+        reread_ = std::move(reread);
+        return *this;
     }
 
     ScopedEnv& set(const std::string& name, const std::string& value) {
@@ -47,7 +58,7 @@ public:
             remember(name);
             put(name, value);
         }
-        reload_config();
+        reload();
         return *this;
     }
 
@@ -77,7 +88,15 @@ private:
         }
     }
 
+    void reload() const {
+        reload_config();
+        if (reread_) {
+            reread_();
+        }
+    }
+
     Values saved_;
+    std::function<void()> reread_;
 };
 
 } // namespace kesvane::testing
