@@ -1,17 +1,17 @@
 #include "couriers/report_page.h"
 
 #include "config/config_values.h"
+#include "platform/file_access.h"
+#include "platform/paths.h"
+#include "platform/process.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -41,7 +41,7 @@ Failure system_failure(FailureKind kind, const std::string& what, const std::str
 bool write_all(int fd, const std::string& bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const long n = platform::write_next(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             return false;
         }
@@ -62,19 +62,19 @@ std::string report_path() {
 
 Outcome<std::string> stage_report_page(const std::string& bytes) {
     static std::atomic<unsigned> counter{0};
-    const std::string staged = report_path() + ".part" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1));
-    const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string staged = report_path() + ".part" + std::to_string(platform::process_id()) +
+                               "-" + std::to_string(counter.fetch_add(1));
+    const int fd = platform::open_file(staged, platform::OpenFor::writing_afresh, 0600);
     if (fd < 0) {
         return system_failure(FailureKind::open, "creating", staged);
     }
-    if (!write_all(fd, bytes) || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes) || !platform::flush_file(fd)) {
         const Failure failure = system_failure(FailureKind::write, "writing", staged);
-        ::close(fd);
-        ::unlink(staged.c_str());
+        platform::close_file(fd);
+        platform::remove_file(staged);
         return failure;
     }
-    ::close(fd);
+    platform::close_file(fd);
     return staged;
 }
 
@@ -83,9 +83,11 @@ Done commit_report_page(const std::string& staged_path) {
         return Failure{FailureKind::refused, "no page was staged", 0};
     }
     const std::string page = report_path();
-    if (std::rename(staged_path.c_str(), page.c_str()) != 0) {
+    // The browser pane may still be reading the page shown before; Windows
+    // waits for it to let go.
+    if (!platform::replace_file(staged_path, page)) {
         const Failure failure = system_failure(FailureKind::rewrite, "renaming over", page);
-        ::unlink(staged_path.c_str());
+        platform::remove_file(staged_path);
         return failure;
     }
     return {};
@@ -101,15 +103,14 @@ Done write_report_page(const std::string& bytes) {
 
 void delete_report_page() {
     const std::string page = report_path();
-    ::unlink(page.c_str());
+    platform::remove_file(page);
     // Pages this process staged but never showed (a worker ended between
     // writing and showing) go with it; other processes' files stay.
-    const std::string own_prefix = "temp.htm.part" + std::to_string(::getpid()) + "-";
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(page).parent_path();
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().rfind(own_prefix, 0) == 0) {
-            std::filesystem::remove(entry.path(), error);
+    const std::string own_prefix = "temp.htm.part" + std::to_string(platform::process_id()) + "-";
+    const std::string folder = platform::utf8_path(platform::native_path(page).parent_path());
+    for (const std::string& name : platform::folder_entries(folder)) {
+        if (name.rfind(own_prefix, 0) == 0) {
+            platform::remove_file(folder + "/" + name);
         }
     }
 }

@@ -22,6 +22,7 @@ PACKAGES=(
     fonts-noto-cjk poppler-utils locales
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools
+    g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -30,3 +30,7 @@ cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
     ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure --timeout 600 -j2)
+
+# The Windows stage: the Qt-free cores cross-built with MinGW-w64, their
+# tests run under wine.
+bash scripts/test-windows-cores.sh

@@ -1,5 +1,6 @@
-// Conversion between GBK bytes and Unicode, through ICU's windows-936
-// converter so that the results match what Windows produces for code page 936.
+// Conversion between GBK bytes and Unicode: on Windows through the system's
+// code page 936, elsewhere through ICU's windows-936 converter, so that the
+// results match what Windows produces.
 #pragma once
 
 #include <string>

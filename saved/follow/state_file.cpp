@@ -6,13 +6,11 @@
 #include "saved/store/store_file.h"
 #include "saved/store/store_location.h"
 
+#include "platform/file_access.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kesvane {
 
@@ -38,18 +36,8 @@ std::string move_aside(const std::string& path, FollowTime now) {
     const std::string base = path + ".broken-" + local_stamp(now);
     for (int attempt = 1; attempt < 100; ++attempt) {
         const std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+        if (platform::rename_no_replace(path, name)) {
             return name;
-        }
-        if (errno == EINVAL || errno == ENOSYS) {
-            // A file system without RENAME_NOREPLACE: look first, then rename.
-            struct stat existing {};
-            if (lstat(name.c_str(), &existing) == 0) {
-                continue;
-            }
-            if (std::rename(path.c_str(), name.c_str()) == 0) {
-                return name;
-            }
         }
         if (errno != EEXIST) {
             return {};
@@ -62,24 +50,21 @@ std::string move_aside(const std::string& path, FollowTime now) {
 // The whole file; nullopt with errno set when it cannot be read, errno
 // ENOENT when there is none.
 std::optional<std::string> read_whole(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::open_file(path, platform::OpenFor::reading);
     if (fd < 0) {
         return std::nullopt;
     }
     std::string bytes;
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    platform::FileFacts info;
+    if (platform::describe_open_file(fd, info) && info.size > 0) {
+        bytes.reserve(static_cast<size_t>(info.size));
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
+        const long got = platform::read_next(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             const int error = errno;
-            close(fd);
+            platform::close_file(fd);
             errno = error;
             return std::nullopt;
         }
@@ -88,7 +73,7 @@ std::optional<std::string> read_whole(const std::string& path) {
         }
         bytes.append(buffer, static_cast<size_t>(got));
     }
-    close(fd);
+    platform::close_file(fd);
     return bytes;
 }
 
@@ -150,7 +135,7 @@ Done save_state_file(const std::string& path, FollowBook& book,
     if (fd < 0) {
         return os_failure(FailureKind::rewrite, "cannot write " + path, errno != 0 ? errno : EIO);
     }
-    close(fd);
+    platform::close_file(fd);
     return {};
 }
 

@@ -1,21 +1,20 @@
 #include "saved/store/record_store.h"
 
-#include "text/gbk_codec.h"
-#include "text/gbk_text.h"
 #include "saved/store/store_file.h"
 #include "saved/store/store_format.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
+
+#include "platform/file_access.h"
+#include "platform/file_mapping.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kesvane {
 
@@ -27,8 +26,9 @@ namespace format = store_format;
 // written into the mapping is in the file at once, so a crash or a kill of
 // the program loses nothing, and no system call is spent on it. Only what
 // changes the file's size goes through a system call. close_store flushes
-// the file to the disk once, after the last change. The mapping reaches
-// past the end of the file, so that appended records need no new mapping.
+// the file to the disk once, after the last change. On POSIX the mapping
+// reaches past the end of the file, so that appended records seldom need a
+// new mapping (see platform/file_mapping.h).
 // Reads go to a copy of the records read in one piece at the first read
 // and kept in step with every write: one large read costs less than
 // faulting in the mapping page by page.
@@ -41,8 +41,7 @@ struct OpenStore {
     format::Layout layout;
     uint32_t count = 0;
     int32_t next_serial = 0;
-    char* map = nullptr;
-    size_t mapped = 0;    // bytes of address space the mapping covers
+    platform::Mapping mapping;
     uint32_t current = 0; // from 1; 0 while the store has no record
     bool dirty = false;   // written since the last flush to the disk
     bool loaded = false;
@@ -52,18 +51,14 @@ struct OpenStore {
     OpenStore(const OpenStore&) = delete;
     OpenStore& operator=(const OpenStore&) = delete;
     ~OpenStore() {
-        if (map != nullptr) {
-            munmap(map, mapped);
-        }
-        if (fd >= 0) {
-            close(fd);
-        }
+        platform::unmap(mapping);
+        platform::close_file(fd);
     }
 
     uint64_t record_at(uint32_t n) const {
         return layout.data_offset + uint64_t{n - 1} * layout.record_length;
     }
-    char* record_bytes(uint32_t n) const { return map + record_at(n); }
+    char* record_bytes(uint32_t n) const { return mapping.bytes + record_at(n); }
     // Writes `size` bytes at `at` in record n, in the file and in the copy.
     void put(uint32_t n, uint32_t at, const char* bytes, size_t size) {
         std::memcpy(record_bytes(n) + at, bytes, size);
@@ -72,91 +67,51 @@ struct OpenStore {
         }
         dirty = true;
     }
-    std::string_view head() const { return {map, static_cast<size_t>(layout.data_offset)}; }
+    std::string_view head() const {
+        return {mapping.bytes, static_cast<size_t>(layout.data_offset)};
+    }
 };
 
 std::unique_ptr<OpenStore> g_store;
 
 std::string path_key(const std::string& path) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return ascii_lower(error ? path : absolute.lexically_normal().string());
-}
-
-bool is_same_file(const std::string& path, int fd) {
-    struct stat named {};
-    struct stat open {};
-    return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    return ascii_lower(platform::absolute_path(path));
 }
 
 bool is_open_store(const std::string& path) {
-    return g_store && (g_store->key == path_key(path) || is_same_file(path, g_store->fd));
+    return g_store && (g_store->key == path_key(path) || platform::is_same_file(path, g_store->fd));
 }
 
 int open_file(const std::string& path, bool& writable, int& read_only_errno) {
-    // O_NONBLOCK keeps a FIFO put in the store's place from hanging the open.
-    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = open(path.c_str(), O_RDWR | flags);
+    int fd = platform::open_file(path, platform::OpenFor::reading_and_writing);
     writable = fd >= 0;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         read_only_errno = errno;
-        fd = open(path.c_str(), O_RDONLY | flags);
+        fd = platform::open_file(path, platform::OpenFor::reading);
     }
     return fd;
 }
 
-size_t page_size() {
-    static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-// Room for growth beyond the file's end: a few thousand added records
-// before the mapping must be moved.
-constexpr size_t kMapSlack = size_t{4} << 20;
-
-size_t map_length_for(uint64_t file_size) {
-    const size_t page = page_size();
-    return (static_cast<size_t>(file_size) + kMapSlack + page - 1) / page * page;
-}
-
 // Maps the store's file; the mapping covers at least `file_size` bytes.
 bool map_file(OpenStore& store, uint64_t file_size) {
-    const size_t length = map_length_for(file_size);
-    const int protection = store.writable ? PROT_READ | PROT_WRITE : PROT_READ;
-    void* map = mmap(nullptr, length, protection, MAP_SHARED, store.fd, 0);
-    if (map == MAP_FAILED) {
-        return false;
-    }
-    store.map = static_cast<char*>(map);
-    store.mapped = length;
-    return true;
+    store.mapping = platform::map_file(store.fd, file_size, store.writable);
+    return store.mapping.bytes != nullptr;
 }
 
-// Makes the mapping reach `end`; the file itself is grown by the caller.
+// Makes the mapping reach `end`, which the file already reaches.
 bool map_up_to(OpenStore& store, uint64_t end) {
-    if (end <= store.mapped) {
-        return true;
-    }
-    const size_t length = map_length_for(std::max<uint64_t>(end, uint64_t{store.mapped} * 2));
-    void* map = mremap(store.map, store.mapped, length, MREMAP_MAYMOVE);
-    if (map == MAP_FAILED) {
-        return false;
-    }
-    store.map = static_cast<char*>(map);
-    store.mapped = length;
-    return true;
+    return platform::extend_mapping(store.fd, store.mapping, end, store.writable);
 }
 
 std::unique_ptr<OpenStore> read_store(int fd, bool writable) {
     auto store = std::make_unique<OpenStore>();
     store->fd = fd;
     store->writable = writable;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    platform::FileFacts info;
+    if (!platform::describe_open_file(fd, info) || !info.regular) {
         return nullptr;
     }
-    const auto file_size = static_cast<uint64_t>(info.st_size);
+    const uint64_t file_size = info.size;
     std::string head(std::min<uint64_t>(file_size, format::kFieldTableAt), '\0');
     if (!store_file::read_exact_at(fd, head.data(), head.size(), 0)) {
         return nullptr;
@@ -270,6 +225,15 @@ void put_counters(char* at, uint32_t count, int32_t next_serial) {
     std::memcpy(at, counters.data(), counters.size());
 }
 
+// Opens and maps the store's file again after a replacement that let go of
+// it was refused; the file is the one let go of, untouched.
+bool take_back(OpenStore& store) {
+    store.fd = platform::open_file(store.write_path, platform::OpenFor::reading_and_writing);
+    platform::FileFacts info;
+    return store.fd >= 0 && platform::describe_open_file(store.fd, info) &&
+           map_file(store, info.size);
+}
+
 // Puts the new file that `records` writes after the store's header and
 // field table in place of the store's file, and makes it the open one. The
 // old file stays untouched when anything fails.
@@ -278,16 +242,27 @@ Done replace_records(OpenStore& store, uint32_t count, int32_t next_serial,
     std::string head(store.head());
     format::put_i32(head, format::kRecordCountAt, static_cast<int32_t>(count));
     format::put_i32(head, format::kNextSerialAt, next_serial);
-    const int fd =
-        store_file::replace_file(store.write_path, store.fd, [&](store_file::FileWriter& writer) {
-            return writer.put(head) && records(writer);
-        });
+    // Windows replaces no file that is open or mapped, even by this process:
+    // there the store lets go of its file just before the new one takes its
+    // name, and takes the old one back when the replacement is refused.
+    const auto let_go = [&store] {
+        platform::unmap(store.mapping);
+        platform::close_file(store.fd);
+        store.fd = -1;
+    };
+    const int fd = store_file::replace_file(
+        store.write_path, store.fd,
+        [&](store_file::FileWriter& writer) { return writer.put(head) && records(writer); },
+        let_go);
     if (fd < 0) {
-        return cause(FailureKind::rewrite, store.write_path);
+        const Failure failed = cause(FailureKind::rewrite, store.write_path);
+        if (store.fd < 0 && !take_back(store)) {
+            g_store.reset();
+        }
+        return failed;
     }
-    munmap(store.map, store.mapped);
-    store.map = nullptr;
-    close(store.fd);
+    platform::unmap(store.mapping);
+    platform::close_file(store.fd);
     store.fd = fd;
     if (!map_file(store, store.layout.data_offset + uint64_t{count} * store.layout.record_length)) {
         // The new file is in place; only this process lost sight of it.
@@ -327,9 +302,8 @@ Done open_store(const std::string& path) {
         return errno != 0 ? cause(FailureKind::read, path)
                           : Failure{FailureKind::open, path + ": not a sound store", 0};
     }
-    std::error_code error;
-    const auto canonical = std::filesystem::canonical(path, error);
-    store->write_path = error ? path : canonical.string();
+    const std::string resolved = platform::resolved_path(path);
+    store->write_path = resolved.empty() ? path : resolved;
     store->key = path_key(path);
     g_store = std::move(store);
     return {};
@@ -340,7 +314,7 @@ void close_store() {
         return;
     }
     if (g_store->dirty) {
-        fdatasync(g_store->fd);
+        static_cast<void>(platform::flush_mapped_file(g_store->fd, g_store->mapping));
     }
     g_store.reset();
 }
@@ -381,13 +355,10 @@ Done append_blank() {
     const int32_t serial = format::serial_for_append(store.next_serial);
     const int32_t next_serial = format::serial_after(serial);
     const uint32_t count = store.count + 1;
-    if (!map_up_to(store, store.record_at(count) + store.layout.record_length)) {
-        return cause(FailureKind::append, store.write_path);
-    }
 
     // The count goes first: a crash before the record is written leaves a
     // store whose last record is cut short, which opens with the others.
-    char* counters = store.map + format::kRecordCountAt;
+    char* counters = store.mapping.bytes + format::kRecordCountAt;
     char before[8];
     std::memcpy(before, counters, sizeof before);
     put_counters(counters, count, next_serial);
@@ -396,6 +367,14 @@ Done append_blank() {
     format::put_i32(record, 0, serial);
     // The one system call of an add: it makes the file longer.
     if (!store_file::write_all_at(store.fd, record, store.record_at(count))) {
+        const Failure failed = cause(FailureKind::append, store.write_path);
+        std::memcpy(counters, before, sizeof before);
+        return failed;
+    }
+    // The mapping reaches the new record once the file does: on Windows a
+    // mapping cannot reach past the file's end. A record past the count is
+    // not read, so a failure here leaves the store as it was.
+    if (!map_up_to(store, store.record_at(count) + store.layout.record_length)) {
         const Failure failed = cause(FailureKind::append, store.write_path);
         std::memcpy(counters, before, sizeof before);
         return failed;

@@ -1,15 +1,13 @@
 #include "saved/store/store_file.h"
 
+#include "platform/file_access.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kesvane::store_file {
 
@@ -23,9 +21,9 @@ struct TargetParts {
 };
 
 TargetParts split(const std::string& target) {
-    const fs::path path(target);
-    std::string folder = path.parent_path().string();
-    return {folder.empty() ? std::string(".") : folder, path.filename().string()};
+    const fs::path path = platform::native_path(target);
+    std::string folder = platform::utf8_path(path.parent_path());
+    return {folder.empty() ? std::string(".") : folder, platform::utf8_path(path.filename())};
 }
 
 std::string temp_prefix(const TargetParts& parts) {
@@ -35,22 +33,17 @@ std::string temp_prefix(const TargetParts& parts) {
 // A rewrite killed half-way leaves its temporary file behind. Those of
 // processes that no longer run are removed; a live writer's file is kept.
 void remove_stale_temps(const TargetParts& parts) {
-    DIR* dir = opendir(parts.folder.c_str());
-    if (!dir) {
-        return;
-    }
     const std::string prefix = temp_prefix(parts);
-    while (const dirent* entry = readdir(dir)) {
-        const std::string_view name(entry->d_name);
-        if (name.substr(0, prefix.size()) != prefix) {
+    for (const std::string& name : platform::folder_entries(parts.folder)) {
+        if (name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        const long pid = std::strtol(entry->d_name + prefix.size(), nullptr, 10);
-        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
-            unlinkat(dirfd(dir), entry->d_name, 0);
+        const std::string path = parts.folder + "/" + name;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (platform::writer_is_gone(path, pid)) {
+            platform::remove_file(path);
         }
     }
-    closedir(dir);
 }
 
 struct TempFile {
@@ -62,22 +55,18 @@ TempFile create_temp(const TargetParts& parts) {
     static unsigned sequence = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         TempFile temp;
-        temp.path = parts.folder + "/" + temp_prefix(parts) + std::to_string(getpid()) + "-" +
-                    std::to_string(++sequence);
-        temp.fd = open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (temp.fd >= 0 || errno != EEXIST) {
+        temp.path = parts.folder + "/" + temp_prefix(parts) +
+                    std::to_string(platform::process_id()) + "-" + std::to_string(++sequence);
+        temp.fd = platform::open_file(temp.path, platform::OpenFor::creating_new);
+        if (temp.fd >= 0) {
+            platform::mark_as_being_written(temp.fd);
+            return temp;
+        }
+        if (errno != EEXIST) {
             return temp;
         }
     }
     return {};
-}
-
-void sync_folder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
 }
 
 // Creates a temporary file beside `target` with the permissions of the file
@@ -89,23 +78,17 @@ TempFile write_temp(const TargetParts& parts, int like_fd,
     if (temp.fd < 0) {
         return temp;
     }
-    struct stat like {};
-    if (like_fd >= 0 && fstat(like_fd, &like) == 0) {
-        fchmod(temp.fd, like.st_mode & 07777);
-        if (fchown(temp.fd, like.st_uid, like.st_gid) != 0) {
-            // Only root may give the file away; the permissions still hold.
-        }
-    }
+    platform::copy_permissions(like_fd, temp.fd);
     bool written = false;
     {
         FileWriter writer(temp.fd);
         written = fill(writer) && writer.finish();
     }
-    if (!written || fdatasync(temp.fd) != 0) {
+    if (!written || !platform::flush_file(temp.fd)) {
         // The caller reports why the write failed, not why the clean-up did.
         const int error = errno;
-        close(temp.fd);
-        unlink(temp.path.c_str());
+        platform::close_file(temp.fd);
+        platform::remove_file(temp.path);
         temp.fd = -1;
         errno = error;
     }
@@ -116,29 +99,11 @@ std::function<bool(FileWriter&)> whole(std::string_view bytes) {
     return [bytes](FileWriter& writer) { return writer.put(bytes); };
 }
 
-bool rename_no_replace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    // File systems without RENAME_NOREPLACE: link(2) refuses to replace too.
-    if (link(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    unlink(from.c_str());
-    return true;
-}
-
 } // namespace
 
 bool read_exact_at(int fd, char* out, size_t size, uint64_t at) {
     while (size > 0) {
-        const ssize_t got = pread(fd, out, size, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const long got = platform::read_at(fd, out, size, at);
         if (got <= 0) {
             return false;
         }
@@ -153,10 +118,7 @@ bool write_all_at(int fd, std::string_view bytes, uint64_t at) {
     const char* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t put = pwrite(fd, data, left, static_cast<off_t>(at));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
+        const long put = platform::write_at(fd, data, left, at);
         if (put <= 0) {
             return false;
         }
@@ -216,10 +178,7 @@ bool FileWriter::flush() {
 
 bool FileWriter::write_out(const char* data, size_t left) {
     while (left > 0) {
-        const ssize_t put = write(fd_, data, left);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
+        const long put = platform::write_next(fd_, data, left);
         if (put <= 0) {
             failed_ = true;
             return false;
@@ -243,20 +202,24 @@ void remove_stale_temporaries(const std::string& target) {
 }
 
 int replace_file(const std::string& target, int like_fd,
-                 const std::function<bool(FileWriter&)>& fill) {
+                 const std::function<bool(FileWriter&)>& fill,
+                 const std::function<void()>& let_go) {
     const TargetParts parts = split(target);
     TempFile temp = write_temp(parts, like_fd, fill);
     if (temp.fd < 0) {
         return -1;
     }
-    if (rename(temp.path.c_str(), target.c_str()) != 0) {
+    if (platform::kOpenFileBlocksReplace && let_go) {
+        let_go();
+    }
+    if (!platform::replace_file(temp.path, target)) {
         const int error = errno;
-        close(temp.fd);
-        unlink(temp.path.c_str());
+        platform::close_file(temp.fd);
+        platform::remove_file(temp.path);
         errno = error;
         return -1;
     }
-    sync_folder(parts.folder);
+    platform::flush_folder(parts.folder);
     return temp.fd;
 }
 
@@ -266,12 +229,14 @@ bool create_file(const std::string& target, std::string_view bytes) {
     if (temp.fd < 0) {
         return false;
     }
-    close(temp.fd);
-    const bool created = rename_no_replace(temp.path, target);
+    // Renamed while still open: the writer's mark keeps a sweep of stale
+    // temporaries off the file until it has its name.
+    const bool created = platform::rename_no_replace(temp.path, target);
+    platform::close_file(temp.fd);
     if (!created) {
-        unlink(temp.path.c_str());
+        platform::remove_file(temp.path);
     } else {
-        sync_folder(parts.folder);
+        platform::flush_folder(parts.folder);
     }
     return created;
 }

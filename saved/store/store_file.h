@@ -1,4 +1,4 @@
-// Plain POSIX file access for the store engine: whole reads and writes at an
+// File access for the store engine: whole reads and writes at an
 // offset, and whole-file replacement that a crash or a kill at any moment
 // leaves either before or after, never in between.
 #pragma once
@@ -46,9 +46,13 @@ private:
 // `target`, flushes it to the disk and renames it over `target`. The new
 // file takes the permissions of the file open as `like_fd`. Returns the new
 // file opened for reading and writing, or -1 when `target` was left as it
-// was (also when `fill` returns false); errno then tells why.
+// was (also when `fill` returns false); errno then tells why. Where an open
+// file cannot be replaced (Windows), `let_go` is called once the new file is
+// written, just before it takes the name: the caller closes what it holds of
+// `target` there.
 int replace_file(const std::string& target, int like_fd,
-                 const std::function<bool(FileWriter&)>& fill);
+                 const std::function<bool(FileWriter&)>& fill,
+                 const std::function<void()>& let_go = {});
 int replace_file(const std::string& target, std::string_view bytes, int like_fd);
 
 // Removes the temporary files that rewrites of `target` killed half-way

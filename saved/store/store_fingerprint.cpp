@@ -1,13 +1,12 @@
 #include "saved/store/store_fingerprint.h"
 
+#include "platform/file_access.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kesvane {
 
@@ -24,19 +23,16 @@ Failure failed(FailureKind kind, const std::string& path, const char* step) {
 
 struct FileCloser {
     int fd;
-    ~FileCloser() { close(fd); }
+    ~FileCloser() { platform::close_file(fd); }
 };
 
 // Fills `buffer` as far as the file goes, so that the pieces summed are the
 // same for the same bytes whatever sizes the reads come back in. -1 on a
 // failed read.
-ssize_t read_piece(int fd, char* buffer, size_t size) {
+long read_piece(int fd, char* buffer, size_t size) {
     size_t filled = 0;
     while (filled < size) {
-        const ssize_t got = read(fd, buffer + filled, size - filled);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const long got = platform::read_next(fd, buffer + filled, size - filled);
         if (got < 0) {
             return -1;
         }
@@ -45,7 +41,7 @@ ssize_t read_piece(int fd, char* buffer, size_t size) {
         }
         filled += static_cast<size_t>(got);
     }
-    return static_cast<ssize_t>(filled);
+    return static_cast<long>(filled);
 }
 
 uint64_t mix(uint64_t sum, uint64_t piece) {
@@ -57,23 +53,23 @@ uint64_t mix(uint64_t sum, uint64_t piece) {
 } // namespace
 
 Outcome<StoreFingerprint> fingerprint_file(const std::string& path) {
-    // O_NONBLOCK: a FIFO put in the store's place must not hang the check.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // A FIFO put in the store's place does not hang the open.
+    const int fd = platform::open_file(path, platform::OpenFor::reading);
     if (fd < 0) {
         return failed(FailureKind::open, path, "opening");
     }
     const FileCloser closer{fd};
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    platform::FileFacts info;
+    if (!platform::describe_open_file(fd, info)) {
         return failed(FailureKind::read, path, "looking at");
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!info.regular) {
         return Failure{FailureKind::open, path + " is no regular file", 0};
     }
     const auto buffer = std::make_unique<char[]>(kPiece);
     StoreFingerprint print;
     for (;;) {
-        const ssize_t got = read_piece(fd, buffer.get(), kPiece);
+        const long got = read_piece(fd, buffer.get(), kPiece);
         if (got < 0) {
             return failed(FailureKind::read, path, "reading");
         }

@@ -1,10 +1,10 @@
 #include "saved/store/store_location.h"
 
-#include <cstdlib>
+#include "platform/paths.h"
+#include "platform/process.h"
+
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace kesvane {
 
@@ -19,19 +19,8 @@ std::optional<std::string>& chosen_folder() {
     return folder;
 }
 
-std::string home_directory() {
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return home;
-    }
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
-        return entry->pw_dir;
-    }
-    return {};
-}
-
-bool is_writable_folder(const std::string& folder) {
-    return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
-}
+using platform::native_path;
+using platform::utf8_path;
 
 // Anything at all under the store's name, even a dangling link or a file
 // that cannot be read: it is the user's, and it is never replaced.
@@ -43,13 +32,12 @@ bool something_named(const fs::path& path) {
 } // namespace
 
 std::string program_directory() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.parent_path().string();
+    const std::string program = platform::program_file();
+    return program.empty() ? std::string() : utf8_path(native_path(program).parent_path());
 }
 
 bool is_installed_program(const std::string& program_folder) {
-    fs::path folder = fs::path(program_folder).lexically_normal();
+    fs::path folder = native_path(program_folder).lexically_normal();
     if (folder.filename().empty()) {
         folder = folder.parent_path(); // a trailing separator
     }
@@ -59,27 +47,20 @@ bool is_installed_program(const std::string& program_folder) {
 }
 
 std::string user_data_directory() {
-    fs::path base;
-    if (const char* data_home = std::getenv("XDG_DATA_HOME");
-        data_home && fs::path(data_home).is_absolute()) {
-        base = data_home;
-    } else {
-        const std::string home = home_directory();
-        if (home.empty()) {
-            return {};
-        }
-        base = fs::path(home) / ".local" / "share";
+    const std::string base = platform::user_data_base();
+    if (base.empty()) {
+        return {};
     }
-    const fs::path folder = base / "kesvane";
+    const fs::path folder = native_path(base) / platform::user_data_folder_name();
     std::error_code error;
     fs::create_directories(folder, error);
-    return fs::is_directory(folder, error) ? folder.string() : std::string();
+    return fs::is_directory(folder, error) ? utf8_path(folder) : std::string();
 }
 
 std::string choose_store_folder(const std::string& program_folder) {
     if (!program_folder.empty() && !is_installed_program(program_folder)) {
-        if (something_named(fs::path(program_folder) / kStoreName) ||
-            is_writable_folder(program_folder)) {
+        if (something_named(native_path(program_folder) / kStoreName) ||
+            platform::can_write_folder(program_folder)) {
             return program_folder;
         }
     }

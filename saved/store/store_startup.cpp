@@ -4,9 +4,8 @@
 #include "saved/store/store_file.h"
 #include "saved/store/store_location.h"
 
+#include "platform/file_access.h"
 #include "text/gbk_codec.h"
-
-#include <sys/stat.h>
 
 namespace kesvane {
 
@@ -31,8 +30,7 @@ std::string unreadable_notice(const std::string& path) {
 }
 
 bool something_at(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
+    return platform::presence_at(path) == platform::Presence::something;
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "saved/store/record_store.h"
 
-#include "text/gbk_codec.h"
 #include "saved/store/store_file.h"
 #include "saved/store/store_format.h"
+#include "text/gbk_codec.h"
 
-#include <cerrno>
-#include <sys/stat.h>
+#include "platform/file_access.h"
 
 namespace kesvane {
 
@@ -50,24 +49,14 @@ std::string empty_store_template() {
     return bytes;
 }
 
-namespace {
-
-bool is_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-} // namespace
-
 bool create_store_if_missing(const std::string& path) {
-    struct stat info {};
     // Whatever is there, even a dangling link, stays as it is.
-    if (lstat(path.c_str(), &info) == 0 || errno != ENOENT) {
-        return is_file(path);
+    if (platform::presence_at(path) != platform::Presence::nothing) {
+        return platform::is_regular_file(path);
     }
     // Another process may create the file meanwhile; theirs is kept.
     store_file::create_file(path, empty_store_template());
-    return is_file(path);
+    return platform::is_regular_file(path);
 }
 
 } // namespace kesvane

@@ -14,12 +14,13 @@ ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
                        os.path.join(os.path.dirname(__file__), "..", ".."))
 
 BOTTOM_SEES = {
+    "platform": set(),
     "text": set(),
     "config": {"text"},
     "loader": set(),
     "tasks": set(),
     "net": {"text", "loader"},
-    "couriers": {"text", "config"},
+    "couriers": {"text", "config", "platform"},
     "kuaidi100": {"text", "config", "net", "couriers"},
     "base": {"text", "config"},
 }

@@ -1,0 +1,39 @@
+# KESVANE_CORES_ONLY: only the widget-free cores that need neither Qt nor a
+# library Debian lacks for MinGW, and their library tests. This is what the
+# Windows build made here (cmake/mingw-w64.cmake, run under wine by
+# scripts/test-windows-cores.sh) holds:
+#   platform/      the operating system's calls, POSIX and Win32 sides
+#   text/          GBK text; code page 936 through the system on Windows
+#   saved/store/   the record store, with its kill and sharing tests
+# Left out, and why (docs/windows.md): config/ (Qt's INI reader), net/
+# (libcurl), kuaidi100/ (net and Qt's MD5), couriers/ and query/core/
+# (config), saved/core/ (Qt's collator), saved/transfer/ (libcsv),
+# saved/follow/ and query/suggest/ (kuaidi100, simdjson).
+find_package(Threads REQUIRED)
+list(APPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake)
+
+if(NOT WIN32)
+    find_package(ICU REQUIRED COMPONENTS uc data)
+endif()
+
+include_directories(${PROJECT_SOURCE_DIR})
+add_subdirectory(platform)
+add_subdirectory(text)
+add_subdirectory(saved/store)
+
+if(KESVANE_BUILD_TESTS)
+    enable_testing()
+    if(CMAKE_CROSSCOMPILING)
+        # Debian's libgtest is built for Linux; its sources build for any
+        # target.
+        set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    else()
+        find_package(GTest REQUIRED)
+    endif()
+    include(KesvaneTesting)
+    add_subdirectory(tests/text)
+    add_subdirectory(tests/store)
+endif()
