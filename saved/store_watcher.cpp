@@ -92,6 +92,8 @@ void StoreWatcher::check() {
     const std::string path = store_path();
     const std::optional<StoreFingerprint> now = fingerprint_now(path);
     if (now == known_) {
+        // Said, so that one can tell a look that found nothing from no look.
+        qCDebug(lcStore, "the store on disk is what the list shows");
         return;
     }
     if (!now) {

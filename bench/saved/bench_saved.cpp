@@ -3,7 +3,10 @@
 //   browser) built, shown and painted, with an empty store and with 10,000
 //   saved numbers;
 // - SortByColumn: a header click on 10,000 rows, store rewrite included,
-//   beside StoreRewrite, the whole-store rewrite of the same rows alone.
+//   beside StoreRewrite, the whole-store rewrite of the same rows alone;
+// - FileChangeShown: another writer renames a new store over the one the
+//   list shows, until the list shows its rows (target under 1 s; the watch
+//   waits StoreWatcher::kSettleMs of it on purpose).
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/main_window.h"
 #include "saved/saved_numbers.h"
@@ -19,7 +22,9 @@
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +113,44 @@ void StoreRewrite(benchmark::State& state) {
     }
 }
 BENCHMARK(StoreRewrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void FileChangeShown(benchmark::State& state) {
+    testing::TempRunDir run_dir;
+    testing::MessageRecorder messages;
+    fill_store(run_dir.store_file(), make_records(3));
+    auto window = std::make_unique<MainWindow>(std::make_unique<testing::RecordingPane>());
+    window->show();
+    QTableView* list = window->controls().saved_list;
+    const std::string beside = run_dir.store_file() + ".other";
+    int rows = 3;
+    // Writes a store of one row more (or back to one) beside, renames it
+    // over the store and runs the event loop until the list shows it.
+    auto change_and_wait = [&](std::chrono::seconds limit) {
+        rows = rows >= 20 ? 1 : rows + 1;
+        fill_store(beside, make_records(rows));
+        std::filesystem::rename(beside, run_dir.store_file());
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (list->model()->rowCount() != rows) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                state.SkipWithError("the list did not follow its file");
+                return false;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    };
+    // The watch begins after the window's first frame: once a change has
+    // shown, it is on.
+    if (!change_and_wait(std::chrono::seconds(30))) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!change_and_wait(std::chrono::seconds(30))) {
+            return;
+        }
+    }
+}
+BENCHMARK(FileChangeShown)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -1,16 +1,15 @@
 // The API road end to end: the real pane, the worker, the stand-in API.
-#include "tests/support/browser_window_test.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
 #include "app/main_window.h"
-#include "app/settings/settings_holder.h"
-#include "tests/support/message_recorder.h"
+#include "app/web_engine_pane.h"
+#include "config/config.h"
 #include "couriers/report_page.h"
-#include "tools/standin/standin_sites.h"
+#include "tests/support/browser_window_test.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait.h"
-#include "app/web_engine_pane.h"
 #include "tests/support/window_lookup.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -97,8 +96,7 @@ TEST_F(ApiRoadTest, UnreachableApiGivesTheFooterOnlyPage) {
     closed.start();
     const std::string dead = closed.base_url();
     closed.stop();
-    ::setenv("KESVANE_KUAIDI100_API_URL", dead.c_str(), 1);
-    window->settings().reload();
+    env.set("KESVANE_KUAIDI100_API_URL", dead);
     query("1234567890");
     ASSERT_TRUE(wait_for_load());
     EXPECT_EQ(report_bytes(), api_report_footer(config()));

@@ -1,21 +1,20 @@
 // The API road with a kuaidi100 enterprise account configured: the real
 // pane, the worker and the stand-in's signed query API. Without an account
 // the road must stay exactly as it was.
-#include "tests/support/browser_window_test.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
 #include "app/main_window.h"
-#include "app/settings/settings_holder.h"
-#include "tests/support/message_recorder.h"
-#include "tools/standin/poll_api.h"
-#include "couriers/report_page.h"
-#include "tools/standin/standin_sites.h"
-#include "tests/support/temp_run_dir.h"
-#include "net/text_cutting.h"
-#include "tests/support/wait.h"
 #include "app/web_engine_pane.h"
+#include "config/config.h"
+#include "couriers/report_page.h"
+#include "net/text_cutting.h"
 #include "net/web_request.h"
+#include "tests/support/browser_window_test.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
 #include "tests/support/window_lookup.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,25 +50,11 @@ protected:
         couriers->setCurrentRow(0);
     }
 
-    void TearDown() override {
-        BrowserWindowTest::TearDown();
-        set_account(nullptr, nullptr);
-    }
-
+    // A window already up takes the account at once, as after 设置: the
+    // fixture has it read its settings again after each change.
     void set_account(const char* customer, const char* key) {
-        const char* values[] = {customer, key};
-        for (int i = 0; i < 2; ++i) {
-            if (values[i] == nullptr) {
-                ::unsetenv(kAccountVariables[i]);
-            } else {
-                ::setenv(kAccountVariables[i], values[i], 1);
-            }
-        }
-        reload_config();
-        // A window already up takes the account at once, as after 设置.
-        if (window != nullptr) {
-            window->settings().reload();
-        }
+        env.set_all({{kAccountVariables[0], value_or_unset(customer)},
+                     {kAccountVariables[1], value_or_unset(key)}});
     }
 
     void query(const char* number) {
@@ -162,9 +147,7 @@ TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
     const std::string dead = "http://127.0.0.1:" + std::to_string(closed_port());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ::setenv("KESVANE_KUAIDI100_POLL_URL",
-                 c.unreachable ? dead.c_str() : sites.base_url().c_str(), 1);
-        window->settings().reload();
+        env.set("KESVANE_KUAIDI100_POLL_URL", c.unreachable ? dead : sites.base_url());
         const std::string before = report_bytes();
         query(c.number);
         ASSERT_TRUE(wait_for_load());

@@ -1,14 +1,14 @@
 // The real browser pane against the stand-in sites.
-#include "tests/support/browser_window_test.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
 #include "app/main_window.h"
+#include "app/web_engine_pane.h"
+#include "config/config.h"
+#include "tests/support/browser_window_test.h"
 #include "tests/support/message_recorder.h"
-#include "text/qt_text.h"
-#include "tools/standin/standin_sites.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait.h"
-#include "app/web_engine_pane.h"
+#include "text/gbk_codec.h"
+#include "text/qt_text.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -171,9 +172,7 @@ TEST_F(BrowserPaneTest, AKilledRendererIsReplacedByOneReload) {
 }
 
 TEST_F(BrowserPaneTest, FailedLoadStillGivesQueryBack) {
-    ::setenv("KESVANE_STO_QUERY_URL", ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(),
-             1);
-    reload_config();
+    env.set("KESVANE_STO_QUERY_URL", "http://127.0.0.1:" + std::to_string(closed_port()));
     open_window();
     ASSERT_TRUE(wait_for_load());
     auto* couriers = window->controls().couriers;
@@ -277,12 +276,32 @@ TEST_F(BrowserPaneTest, ShownPagePrintsIntoAPdfWithItsText) {
 }
 
 TEST_F(BrowserPaneTest, PaneCommandsDoNothingBeforeADocumentExists) {
+    // Every dialog a command opens is named and closed again, so that a
+    // command that does something fails here instead of hanging.
+    std::vector<QString> opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            opened.push_back(QString::fromUtf8(dialog->metaObject()->className()));
+            dialog->close();
+        }
+    });
+    closer.start(20);
+
     WebEnginePane fresh;
-    // Would open a modal dialog and hang the test if it did anything.
-    fresh.command(2003);
-    fresh.command(2004);
-    fresh.command(27);
-    SUCCEED();
+    for (const int id : {kCommandPrintPreview, kCommandPageSetup, kCommandPrint}) {
+        fresh.command(id);
+    }
+    EXPECT_EQ(opened, std::vector<QString>{});
+
+    // The same command on the window's pane with its page loaded does open
+    // its dialog: what was looked for above can be seen.
+    open_window();
+    query_button()->setEnabled(false); // the welcome page's load gives it back
+    ASSERT_TRUE(wait_for_load());
+    pane->command(kCommandPageSetup);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QStringLiteral("QPageSetupDialog"));
 }
 
 TEST_F(BrowserPaneTest, TerminateSignalRunsTheShutdown) {

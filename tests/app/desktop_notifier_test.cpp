@@ -2,6 +2,7 @@
 // bus: the server is restarted under the notifier, as happens when a desktop
 // session's server crashes or is replaced.
 #include "app/desktop_notifier.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/wait.h"
 
 #include <QDBusConnection>
@@ -32,7 +33,7 @@ protected:
         ASSERT_TRUE(wait_until([this] { return bus_.canReadLine(); }));
         const QByteArray address = bus_.readLine().trimmed();
         // The notifier talks to the session bus, opened on first use.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        env_.set("DBUS_SESSION_BUS_ADDRESS", address.toStdString());
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     }
     void TearDown() override {
@@ -95,6 +96,7 @@ protected:
         return calls.size() >= count ? calls.at(count - 1) : QJsonObject{};
     }
 
+    testing::ScopedEnv env_;
     QTemporaryDir folder_;
     QProcess bus_;
     QProcess server_;

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <set>
 
 namespace kesvane::testing {
 namespace {
@@ -123,6 +124,34 @@ TEST_F(MainWindowTest, ClickingACheckBoxTicksAndHighlightsTheCourier) {
 }
 
 TEST_F(MainWindowTest, PrecedenceOrderAndCodes) {
+    // The catalogue read as it is: rows in index order, each precedence
+    // position taken once, the order the query uses made from those
+    // positions, and one distinct company code on each API row only.
+    std::set<int> positions;
+    std::set<std::string_view> codes;
+    for (int i = 0; i < kCourierCount; ++i) {
+        const CourierEntry& entry = courier_catalogue()[static_cast<size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entry.index, i);
+        ASSERT_GE(entry.precedence, 1);
+        ASSERT_LE(entry.precedence, kCourierCount);
+        EXPECT_TRUE(positions.insert(entry.precedence).second) << "precedence taken twice";
+        EXPECT_EQ(precedence_order()[static_cast<size_t>(entry.precedence - 1)], i);
+        EXPECT_EQ(couriers()->item(i)->text(),
+                  QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        if (entry.road == Road::Api) {
+            EXPECT_FALSE(entry.company_code.empty());
+            EXPECT_TRUE(codes.insert(entry.company_code).second) << "code used twice";
+        } else {
+            EXPECT_TRUE(entry.company_code.empty());
+        }
+    }
+    EXPECT_EQ(courier_catalogue()[kStoIndex].road, Road::Page);
+    EXPECT_EQ(courier_catalogue()[kSfIndex].road, Road::Page);
+    EXPECT_EQ(courier_catalogue()[kEmsIndex].road, Road::Page);
+    EXPECT_EQ(courier_catalogue()[kChinaPostIndex].road, Road::ChinaPost);
+
+    // The documented order and letter case.
     const std::array<int, 24> expected{0,  1,  2,  4,  13, 21, 19, 8, 9, 3, 10, 22,
                                        17, 16, 20, 11, 12, 14, 23, 5, 6, 7, 15, 18};
     EXPECT_EQ(precedence_order(), expected);

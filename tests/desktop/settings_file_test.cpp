@@ -3,14 +3,17 @@
 #include "config/config.h"
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +23,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string variable_of(const char* name) {
-    std::string variable = "KESVANE_";
-    for (const char* c = name; *c != '\0'; ++c) {
-        variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+// The environment variables' names as the README lists them ("Names:
+// `PUBLISHER_SITE_URL`, ..."), each to be written after KESVANE_.
+std::vector<std::string> documented_variables() {
+    std::ifstream file(std::string(KESVANE_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const size_t start = text.find("Names: ");
+    const size_t end = text.find("\n\n", start);
+    std::vector<std::string> names;
+    if (start == std::string::npos) {
+        return names;
     }
-    return variable;
+    const std::string list = text.substr(start, end - start);
+    for (size_t open = list.find('`'); open != std::string::npos;) {
+        const size_t close = list.find('`', open + 1);
+        const std::string name = list.substr(open + 1, close - open - 1);
+        // `classic`, `on` and the like are the values' words, not names.
+        if (!name.empty() && std::isupper(static_cast<unsigned char>(name[0]))) {
+            names.push_back(name);
+        }
+        open = list.find('`', close + 1);
+    }
+    return names;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -48,23 +82,15 @@ protected:
         char pattern[] = "/tmp/kesvane-settings-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        env.unset_program_values();
         // The machine's own /etc/xdg stays out of the cases.
-        ::setenv("XDG_CONFIG_DIRS", (root_ + "/system-a:" + root_ + "/system-b").c_str(), 1);
-        for (const ConfigValueSpec& row : config_value_specs()) {
-            ::unsetenv(variable_of(row.name).c_str());
-        }
+        env.set_all({{"XDG_CONFIG_HOME", root_},
+                     {"XDG_CONFIG_DIRS", root_ + "/system-a:" + root_ + "/system-b"}});
         file_ = root_ + "/kesvane/kesvane.conf";
     }
     void TearDown() override {
-        for (const ConfigValueSpec& row : config_value_specs()) {
-            ::unsetenv(variable_of(row.name).c_str());
-        }
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("XDG_CONFIG_DIRS");
         set_secret_query_key("");
         fs::remove_all(root_);
-        reload_config();
     }
     void write(const std::string& text, const std::string& file = {}) {
         const std::string path = file.empty() ? file_ : file;
@@ -78,9 +104,34 @@ protected:
         return ::testing::internal::GetCapturedStderr();
     }
 
+    testing::ScopedEnv env;
     std::string root_;
     std::string file_;
 };
+
+TEST_F(SettingsFileTest, EachDocumentedVariableSetsItsValueAlone) {
+    const std::vector<std::string> documented = documented_variables();
+    std::vector<std::string> names;
+    for (const ConfigValueSpec& row : config_value_specs()) {
+        names.emplace_back(row.name);
+    }
+    ASSERT_EQ(documented.size(), names.size()) << "a value missing from the README or the table";
+    for (const std::string& variable : documented) {
+        SCOPED_TRACE(variable);
+        // The settings file's name is the variable's in small letters.
+        EXPECT_NE(std::find(names.begin(), names.end(), lower(variable)), names.end());
+        testing::ScopedEnv one;
+        one.set("KESVANE_" + variable, "set-by-" + variable);
+        for (const ConfigValueSpec& row : config_value_specs()) {
+            if (lower(variable) == row.name) {
+                EXPECT_EQ(config().*row.member, "set-by-" + variable);
+                EXPECT_EQ(config_value_source(row.name), ConfigSource::environment);
+            } else {
+                EXPECT_EQ(config().*row.member, row.built_in) << row.name << " changed too";
+            }
+        }
+    }
+}
 
 TEST_F(SettingsFileTest, EnvironmentWinsOverFileAndFileOverBuiltIn) {
     // Every value: one set in the file only, one in both, one in neither.
@@ -91,8 +142,7 @@ TEST_F(SettingsFileTest, EnvironmentWinsOverFileAndFileOverBuiltIn) {
             text += std::string(specs[i].name) + " = from-file-" + std::to_string(i) + "\n";
         }
         if (i % 3 == 1) {
-            ::setenv(variable_of(specs[i].name).c_str(), ("from-env-" + std::to_string(i)).c_str(),
-                     1);
+            env.set("KESVANE_" + upper(specs[i].name), "from-env-" + std::to_string(i));
         }
     }
     write(text);
@@ -115,7 +165,7 @@ TEST_F(SettingsFileTest, LayersFromEnvironmentDownToBuiltIn) {
     write("query_road = account\nsto_query_url = http://system-b\ntaobao_sid = system-b\n",
           root_ + "/system-b/kesvane/kesvane.conf");
     write("sto_query_url = http://user\nkuaidi100_customer = user-customer\n");
-    ::setenv("KESVANE_EMS_SITE_URL", "http://env", 1);
+    env.set("KESVANE_EMS_SITE_URL", "http://env");
     EXPECT_EQ(reload(), "");
     set_secret_query_key("secret-key");
 
@@ -259,15 +309,15 @@ TEST_F(SettingsFileTest, TypedValuesFollowTheLayers) {
     EXPECT_TRUE(settings.follow.auto_refresh);
     EXPECT_EQ(settings.follow.refresh_interval, std::chrono::seconds(1));
 
-    ::setenv("KESVANE_FOLLOW_AUTO_REFRESH", "OFF", 1);
-    ::setenv("KESVANE_QUERY_ROAD", "classic", 1);
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "env-key", 1);
+    env.set_all({{"KESVANE_FOLLOW_AUTO_REFRESH", "OFF"},
+                 {"KESVANE_QUERY_ROAD", "classic"},
+                 {"KESVANE_KUAIDI100_QUERY_KEY", "env-key"}});
     settings = read_settings();
     EXPECT_FALSE(settings.follow.auto_refresh);
     EXPECT_EQ(settings.road(), QueryRoad::classic);
     EXPECT_EQ(settings.account.key, "env-key");
 
-    ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
+    env.unset("KESVANE_KUAIDI100_QUERY_KEY");
     set_secret_query_key("");
     EXPECT_EQ(read_settings().account.key, "system-key");
 }
@@ -284,9 +334,9 @@ TEST_F(SettingsFileTest, SystemFoldersFromTheEnvironment) {
          }) {
         SCOPED_TRACE(c.dirs ? c.dirs : "(unset)");
         if (c.dirs == nullptr) {
-            ::unsetenv("XDG_CONFIG_DIRS");
+            env.unset("XDG_CONFIG_DIRS");
         } else {
-            ::setenv("XDG_CONFIG_DIRS", c.dirs, 1);
+            env.set("XDG_CONFIG_DIRS", c.dirs);
         }
         EXPECT_EQ(system_settings_file_paths(), c.paths);
     }
@@ -296,12 +346,37 @@ TEST_F(SettingsFileTest, MissingFileIsQuietAndLeavesBuiltInValues) {
     EXPECT_EQ(reload(), "");
     for (const ConfigValueSpec& row : config_value_specs()) {
         EXPECT_EQ(config().*row.member, row.built_in) << row.name;
+        EXPECT_EQ(config_value_source(row.name), ConfigSource::built_in) << row.name;
+        // Sites are a scheme and a host, without a trailing slash.
+        const std::string value = row.built_in;
+        if (std::string_view(row.name).ends_with("_url")) {
+            EXPECT_TRUE(value.starts_with("http://") || value.starts_with("https://")) << row.name;
+            EXPECT_FALSE(value.ends_with("/")) << row.name;
+        }
+    }
+    // The built-in values the README and the pages' addresses document.
+    struct Documented {
+        std::string Config::*member;
+        const char* value;
+    };
+    for (const Documented& d : {
+             Documented{&Config::kuaidi100_poll_url, "https://poll.kuaidi100.com"},
+             Documented{&Config::taobao_sid, "3c8e1f5a9d0b6e47"},
+             Documented{&Config::kuaidi100_sessionid, "D4A7E09B35F2C6185A0E7B3D9F24C6A1"},
+             Documented{&Config::kuaidi100_customer, ""},
+             Documented{&Config::kuaidi100_query_key, ""},
+             Documented{&Config::follow_auto_refresh, "off"},
+             Documented{&Config::follow_notifications, "on"},
+             Documented{&Config::follow_refresh_interval_seconds, "3600"},
+             Documented{&Config::follow_request_pause_milliseconds, "1000"},
+         }) {
+        EXPECT_EQ(config().*d.member, d.value);
     }
 }
 
 TEST_F(SettingsFileTest, EmptyEnvironmentValueStillWins) {
     write("taobao_sid = from-file\n");
-    ::setenv("KESVANE_TAOBAO_SID", "", 1);
+    env.set("KESVANE_TAOBAO_SID", "");
     EXPECT_EQ(reload(), "");
     EXPECT_EQ(config().taobao_sid, "");
 }
@@ -367,7 +442,7 @@ TEST_F(SettingsFileTest, FaultyLinesAreToldByLineAndTheRestApplies) {
 TEST_F(SettingsFileTest, UnreadableFileIsToldOnceAndEnvironmentStillApplies) {
     // A folder where the file should be cannot be read, even by root.
     fs::create_directories(file_);
-    ::setenv("KESVANE_EMS_SITE_URL", "http://127.0.0.1:1", 1);
+    env.set("KESVANE_EMS_SITE_URL", "http://127.0.0.1:1");
     const std::vector<std::string> told = lines_of(reload());
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].rfind("kesvane: " + file_ + ": 无法读取设置文件（", 0), 0u) << told[0];
@@ -376,17 +451,14 @@ TEST_F(SettingsFileTest, UnreadableFileIsToldOnceAndEnvironmentStillApplies) {
 }
 
 TEST(SettingsFilePath, FollowsXdgConfigHomeElseHome) {
-    const char* saved_home = std::getenv("HOME");
-    const std::string home = saved_home != nullptr ? saved_home : "";
-    ::setenv("HOME", "/home/someone", 1);
-    ::setenv("XDG_CONFIG_HOME", "/elsewhere", 1);
+    testing::ScopedEnv env;
+    env.set_all({{"HOME", "/home/someone"}, {"XDG_CONFIG_HOME", "/elsewhere"}});
     EXPECT_EQ(settings_file_path(), "/elsewhere/kesvane/kesvane.conf");
     // A relative folder is not a valid XDG_CONFIG_HOME.
-    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    env.set("XDG_CONFIG_HOME", "relative");
     EXPECT_EQ(settings_file_path(), "/home/someone/.config/kesvane/kesvane.conf");
-    ::unsetenv("XDG_CONFIG_HOME");
+    env.unset("XDG_CONFIG_HOME");
     EXPECT_EQ(settings_file_path(), "/home/someone/.config/kesvane/kesvane.conf");
-    ::setenv("HOME", home.c_str(), 1);
 }
 
 } // namespace

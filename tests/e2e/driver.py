@@ -263,6 +263,17 @@ class App:
     def press(self, caption_start):
         click(self.button(caption_start))
 
+    def status_words(self):
+        """The words of the status bar's free part (the right-hand one)."""
+        bar = self.find(self.main(), "status bar")
+        labels = [n for n in walk(bar) if role(n) == "label"]
+        labels.sort(key=lambda n: extents(n)[0])
+        return labels[-1].name or "" if len(labels) > 1 else ""
+
+    def wait_status_words(self, words, timeout=DEFAULT_TIMEOUT):
+        wait_for(lambda: self.status_words() == words, timeout,
+                 what=lambda: f"the status bar to say {words!r} (says {self.status_words()!r})")
+
     def query_button_enabled(self):
         return has_state(self.button("查询"), "SENSITIVE")
 

@@ -133,15 +133,16 @@ class FollowParcels(E2ECase):
         self.save_by_query("STEP7")
         self.assertEqual(self.asks_of("STEP7"), 1)
         # The next tick asks it; the ones after keep the half hour.
-        wait_for(lambda: self.asks_of("STEP7") == 2, timeout=15, what="an automatic refresh")
+        wait_for(lambda: self.asks_of("STEP7") == 2, what="an automatic refresh")
         wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
         wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：派件",
                  what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 0).description))
-        time.sleep(7)
+        # A later tick has come and passed the number by: it says so itself.
+        self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
         self.assertEqual(self.asks_of("STEP7"), 2)
         # An hour later, as far as the state file knows: asked again.
         self.move_state_back(60 * 60)
-        wait_for(lambda: self.asks_of("STEP7") == 3, timeout=15,
+        wait_for(lambda: self.asks_of("STEP7") == 3,
                  what="an automatic refresh after the half hour")
         # STEP numbers move on with each answer: the query's 在途, the first
         # refresh's 派件, then 签收.
@@ -164,8 +165,11 @@ class FollowParcels(E2ECase):
         with open(set_aside[0]) as f:
             self.assertEqual(f.read(), "{not a state file")
         self.assertFalse(os.path.exists(self.state_path()))
-        # Told once: a restart finds nothing to tell.
+        # Told once: a restart finds nothing to tell. The box would be up
+        # before the welcome page (start_program waits for it) and before
+        # a refresh from the menu has said its words.
         self.ui.wait_pane_text("欢迎使用", timeout=60)
         self.restart_program()
-        time.sleep(2)
+        self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
+        self.ui.wait_status_words("没有需要刷新的单号（跳过 0 个）")
         self.assertFalse(any("单号状态" == (w.name or "") for w in self.ui.windows()))

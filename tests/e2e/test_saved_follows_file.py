@@ -1,9 +1,11 @@
 """The saved list follows Danhao.edb while the program runs: another
 process appends to the store in place, renames a rewritten store over it and
-cuts it shorter in place; the list shows the new rows within a second and
-the selected number stays selected. The program's own add is reloaded once
-only: every reload of the list writes a line under kesvane.store, turned on
-through QT_LOGGING_RULES, which is read from the program's output.
+cuts it shorter in place; the list shows the new rows, in the order the
+changes were made, and the selected number stays selected. The program's
+own add is reloaded once only. Every reload of the list, every look at the
+file and every change found there writes a line under kesvane.store, turned
+on through QT_LOGGING_RULES, which is read from the program's output; how
+soon a change shows is measured by bench_saved, not here.
 
 The store is written here byte by byte in the program's format: the header
 and field table are taken from the store the program made, then records of
@@ -11,7 +13,6 @@ the three text fields 单号, 公司 and 备注 follow, each led by its serial."
 
 import os
 import struct
-import time
 import unittest
 
 import driver
@@ -19,6 +20,9 @@ from e2e_case import E2ECase
 from harness import wait_for
 
 RELOAD_LINE = "kesvane.store: the saved list shows"
+# The watch looked at the file: it found what the list shows, or a change.
+SAME_LINE = "kesvane.store: the store on disk is what the list shows"
+CHANGED_LINE = "kesvane.store: the store changed on disk"
 # Offsets and widths of 单号, 公司 and 备注 in a record.
 FIELDS = [(4, 20), (24, 12), (36, 100)]
 
@@ -49,7 +53,7 @@ class SavedListFollowsItsFile(E2ECase):
     def setUp(self):
         super().setUp()
         self._rules = os.environ.get("QT_LOGGING_RULES")
-        os.environ["QT_LOGGING_RULES"] = "kesvane.store.info=true"
+        os.environ["QT_LOGGING_RULES"] = "kesvane.store.info=true;kesvane.store.debug=true"
 
     def tearDown(self):
         if self._rules is None:
@@ -58,9 +62,15 @@ class SavedListFollowsItsFile(E2ECase):
             os.environ["QT_LOGGING_RULES"] = self._rules
         super().tearDown()
 
-    def reloads(self):
+    def count(self, *starts):
         with open(self.program.output_path, encoding="utf-8", errors="replace") as f:
-            return sum(1 for line in f if line.startswith(RELOAD_LINE))
+            return sum(1 for line in f if line.startswith(starts))
+
+    def reloads(self):
+        return self.count(RELOAD_LINE)
+
+    def looks(self):
+        return self.count(SAME_LINE, CHANGED_LINE)
 
     def numbers(self):
         return [row[0] for row in self.ui.saved_rows()]
@@ -70,13 +80,11 @@ class SavedListFollowsItsFile(E2ECase):
         rows = [r for r in range(table.nRows) if table.isRowSelected(r)]
         return self.numbers()[rows[0]] if rows else None
 
-    def shows_within_a_second(self, numbers, change):
+    def shows(self, numbers, change):
         """Waits for the rows after `change`, made just before."""
-        since = time.monotonic()
-        wait_for(lambda: self.numbers() == numbers, timeout=1.0, poll=0.05,
-                 what=lambda: f"the list to show {numbers} within 1 s of {change} "
+        wait_for(lambda: self.numbers() == numbers,
+                 what=lambda: f"the list to show {numbers} after {change} "
                               f"(shows {self.numbers()})")
-        return time.monotonic() - since
 
     def append_in_place(self, head, numbers):
         """Adds records at the end of the store as another copy of the
@@ -96,12 +104,12 @@ class SavedListFollowsItsFile(E2ECase):
         self.start_program()
         wait_for(lambda: os.path.exists(self.program.store_path), what="the store")
         head = self.head()
-        # Give the program the time to start following its file.
+        # The watch has begun once it has looked at the file.
         wait_for(lambda: self.reloads() >= 1, what="the first reload in the log")
-        time.sleep(1.0)
+        wait_for(lambda: self.count(SAME_LINE) >= 1, what="the watch's first look in the log")
 
         self.append_in_place(head, ["A100", "B200", "C300"])
-        self.shows_within_a_second(["A100", "B200", "C300"], "an append in place")
+        self.shows(["A100", "B200", "C300"], "an append in place")
 
         driver.click(self.ui.saved_cell(1))
         wait_for(lambda: self.selected_number() == "B200", what="B200 selected")
@@ -111,37 +119,42 @@ class SavedListFollowsItsFile(E2ECase):
         with open(other, "wb") as f:
             f.write(store_bytes(head, ["Z900", "A100", "B200", "C300"]))
         os.replace(other, self.program.store_path)
-        self.shows_within_a_second(["Z900", "A100", "B200", "C300"], "a rename over the store")
+        self.shows(["Z900", "A100", "B200", "C300"], "a rename over the store")
         self.assertEqual(self.selected_number(), "B200")
 
         # Cut shorter in place, as a restored backup copied over it.
         with open(self.program.store_path, "wb") as f:
             f.write(store_bytes(head, ["B200", "C300"]))
-        self.shows_within_a_second(["B200", "C300"], "a shorter store written in place")
+        self.shows(["B200", "C300"], "a shorter store written in place")
         self.assertEqual(self.selected_number(), "B200")
 
         # And the file is followed still after the rename replaced it.
         self.append_in_place(head, ["B200", "C300", "D400"])
-        self.shows_within_a_second(["B200", "C300", "D400"], "an append after the rename")
+        self.shows(["B200", "C300", "D400"], "an append after the rename")
 
     def test_the_programs_own_add_is_reloaded_once(self):
         self.start_program()
         wait_for(lambda: self.reloads() >= 1, what="the first reload in the log")
-        time.sleep(1.0)
-        before = self.reloads()
+        wait_for(lambda: self.count(SAME_LINE) >= 1, what="the watch's first look in the log")
 
         self.ui.menu("文件(F)", "添加单号(A)")
         window = self.ui.window("添加快递单号")
         number_box = sorted(self.ui.find_all(window, "text"), key=lambda n: driver.extents(n)[1])[0]
         driver.click(number_box)
         driver.type_text("OWN1")
+        # While the window is open the watch holds its looks back, so every
+        # look counted from here on comes after the add's write.
+        before, looks_before = self.reloads(), self.looks()
+        changes_before = self.count(CHANGED_LINE)
         driver.click(self.ui.find(window, "push button", "添加(A)"))
         self.ui.answer_box("添加成功")
         wait_for(lambda: self.numbers() == ["OWN1"], what="OWN1 in the list")
         driver.key("Escape")
         self.ui.no_window("添加快递单号")
-        # Well past the settling time of the watch on the file.
-        time.sleep(1.5)
+        # The watch has looked at the file the add wrote.
+        wait_for(lambda: self.looks() > looks_before, what="the watch's look after the add")
+        self.assertEqual(self.count(CHANGED_LINE), changes_before,
+                         "the watch took the program's own write for a change")
         self.assertEqual(self.reloads() - before, 1,
                          "the add reloads the list itself; the file watch must not again")
 

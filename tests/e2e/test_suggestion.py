@@ -4,7 +4,6 @@ then queried with 查询; and, with an account, typing on while kuaidi100's
 number recognition stalls."""
 
 import os
-import time
 import unittest
 
 import driver
@@ -20,16 +19,8 @@ ACCOUNT = {
 
 class CourierSuggestion(E2ECase):
 
-    def status_words(self):
-        """The words of the status bar's free part (the right-hand one)."""
-        bar = self.ui.find(self.ui.main(), "status bar")
-        labels = [n for n in driver.walk(bar) if driver.role(n) == "label"]
-        labels.sort(key=lambda n: driver.extents(n)[0])
-        return labels[-1].name or "" if len(labels) > 1 else ""
-
-    def wait_words(self, words, timeout=15):
-        wait_for(lambda: self.status_words() == words, timeout,
-                 what=lambda: f"the status bar to say {words!r} (says {self.status_words()!r})")
+    def wait_words(self, words, timeout=30):
+        self.ui.wait_status_words(words, timeout)
 
     def courier(self, name):
         return next(item for item in self.ui.courier_items() if item.name == name)
@@ -53,16 +44,17 @@ class CourierSuggestion(E2ECase):
         wait_for(lambda: self.ui.ticked_couriers() == ["顺丰"],
                  what=lambda: f"顺丰 alone ticked (ticked: {self.ui.ticked_couriers()})")
         self.assertTrue(driver.has_state(self.ui.number_box(), "FOCUSED"))
-        # Ctrl+Enter takes the suggestion and queries nothing.
-        time.sleep(1.5)
-        self.assertEqual(self.standin.requests(rf"postid={number}"), [])
-        self.assertEqual(self.standin.requests(r"^GET /api\?"), [])
-
+        # Ctrl+Enter takes the suggestion and queries nothing: 查询 is still
+        # there to press, and the one query the stand-in is then asked for
+        # is the one 查询 started.
+        self.assertTrue(self.ui.query_button_enabled(), "Ctrl+Enter started a query")
         self.ui.press("查询")
         self.standin.wait_request(
             rf"^GET /wap_result\.jsp\?rand=36739&id=shunfeng&.*&postid={number}&sub=")
-        self.assertEqual(self.standin.requests(r"^GET /api\?"), [], "中通 was queried instead")
         self.ui.wait_pane_text(number)
+        self.assertEqual(len(self.standin.requests(rf"postid={number}")), 1,
+                         "Ctrl+Enter queried too")
+        self.assertEqual(self.standin.requests(r"^GET /api\?"), [], "中通 was queried instead")
 
     def test_typing_on_while_the_recognition_stalls(self):
         self.with_account()
@@ -74,10 +66,10 @@ class CourierSuggestion(E2ECase):
         # keys all the while, and the number typed over it is asked and
         # answered long before the stalled request would end.
         driver.type_text("2")
-        wait_for(lambda: self.ui.number() == "STALL12", 5, what="the window to take a key")
-        self.standin.wait_request(r"^GET /autonumber/auto\?num=STALL12&", timeout=10)
+        wait_for(lambda: self.ui.number() == "STALL12", what="the window to take a key")
+        self.standin.wait_request(r"^GET /autonumber/auto\?num=STALL12&")
         self.ui.type_number("70123456789012")
-        self.wait_words("可能是：汇通、中通、圆通", timeout=10)
+        self.wait_words("可能是：汇通、中通、圆通")
         self.assertEqual(len(self.standin.requests(r"^GET /autonumber/auto\?num=70123456789012&")), 1)
         self.assertEqual(self.courier("汇通").description, "建议")
         self.assertEqual(self.ui.ticked_couriers(), [])

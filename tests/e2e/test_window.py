@@ -8,6 +8,7 @@ import time
 import unittest
 
 import driver
+import harness
 from e2e_case import E2ECase
 from harness import wait_for
 
@@ -18,11 +19,16 @@ def all_white(path):
     return float(out) == 1.0
 
 
-class SlowWelcome(http.server.BaseHTTPRequestHandler):
-    """A publisher site whose welcome page takes seconds to come."""
+class HeldWelcome(http.server.BaseHTTPRequestHandler):
+    """A publisher site that holds its welcome page back until the test lets
+    it go; `asked` is set once the browser has asked for it."""
+
+    asked = threading.Event()
+    release = threading.Event()
 
     def do_GET(self):
-        time.sleep(4)
+        HeldWelcome.asked.set()
+        HeldWelcome.release.wait(120)
         body = "<html><body><p>欢迎使用</p></body></html>".encode("utf-8")
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
@@ -41,9 +47,12 @@ class BrowserJoinsTheWindow(E2ECase):
         starts and its first page is on the way, the pane's area shows white
         and nothing else, and the window keeps its X window (a re-created
         one would vanish for a moment)."""
-        site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), SlowWelcome)
+        HeldWelcome.asked.clear()
+        HeldWelcome.release.clear()
+        site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), HeldWelcome)
         threading.Thread(target=site.serve_forever, daemon=True).start()
         self.addCleanup(site.shutdown)
+        self.addCleanup(HeldWelcome.release.set)
         address = f"http://127.0.0.1:{site.server_address[1]}"
         self.start_program(wrapper=["env", f"KESVANE_PUBLISHER_SITE_URL={address}"], welcome=False)
         window = driver.main_window_id(self.program)
@@ -51,16 +60,22 @@ class BrowserJoinsTheWindow(E2ECase):
         x, y, w, h = driver.extents(group)
         # Inside the group box's frame and title, all of it the pane's area.
         inside = (x + 12, y + 24, w - 24, h - 36)
+        # Pictures while the browser starts, and more once it has asked for
+        # the page: the page cannot come before the site lets it go.
         shots = 0
-        started = time.monotonic()
-        while "欢迎使用" not in self.ui.pane_text() and time.monotonic() - started < 3:
+        asked_at = None
+        deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
+        while asked_at is None or shots < asked_at + 3:
             path = os.path.join(self.root, f"pane-{shots}.png")
             driver.screenshot(path, inside)
-            if "欢迎使用" in self.ui.pane_text():
-                break  # the page may have painted into this one
             self.assertTrue(all_white(path), f"the pane's area showed another colour ({path})")
             shots += 1
-        self.assertGreater(shots, 0, "no picture of the pane was taken before the page came")
+            if asked_at is None and HeldWelcome.asked.is_set():
+                asked_at = shots
+            self.assertTrue(asked_at is not None or time.monotonic() < deadline,
+                            "the browser never asked for the welcome page")
+        self.assertNotIn("欢迎使用", self.ui.pane_text())
+        HeldWelcome.release.set()
         self.ui.wait_pane_text("欢迎使用")
         self.assertEqual(driver.window_ids(self.program.proc.pid, "Kesvane v"), [window],
                          "the main window's X window was made anew")

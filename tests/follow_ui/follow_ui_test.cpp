@@ -10,6 +10,7 @@
 #include "couriers/report_page.h"
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
+#include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
@@ -35,20 +36,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
-        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
-        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
-        ::setenv("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0", 1);
-        reload_config();
+        env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey},
+                     {"KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0"}});
         SavedListFixture::SetUp();
-    }
-
-    void TearDown() override {
-        SavedListFixture::TearDown();
-        for (const char* name : {"KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY",
-                                 "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"}) {
-            ::unsetenv(name);
-        }
-        reload_config();
     }
 
     ParcelFollower& follower() const { return window->parcel_follower(); }
@@ -240,17 +231,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
-        ::setenv("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0", 1);
-        reload_config();
+        env.set("KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS", "0");
         SavedListFixture::SetUp();
-    }
-    void TearDown() override {
-        SavedListFixture::TearDown();
-        for (const char* name : {"KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY",
-                                 "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"}) {
-            ::unsetenv(name);
-        }
-        reload_config();
     }
 
     int poll_requests() const {
@@ -269,14 +251,15 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     store({{"STEP1", "中通", ""}, {"STEP2", "中通", ""}});
     ParcelFollower& follower = window->parcel_follower();
     ASSERT_FALSE(follower.available());
+    // F5 reaches the window's shortcuts once it is the active window; then
+    // it starts a refresh at once when it starts one at all.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_F5);
-    QTest::qWait(100);
     EXPECT_FALSE(follower.refreshing());
 
     QSignalSpy changed(&window->settings(), &SettingsHolder::settings_changed);
-    ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
-    window->settings().reload();
+    env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                 {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey}});
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(follower.available());
     for (const char* item : items) {
@@ -297,8 +280,7 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     EXPECT_FALSE(list()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 
     // Taken away again: the list is as it was before.
-    ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
-    window->settings().reload();
+    env.unset("KESVANE_KUAIDI100_QUERY_KEY");
     EXPECT_FALSE(follower.available());
     for (const char* item : items) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;

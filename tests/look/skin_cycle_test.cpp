@@ -20,7 +20,7 @@ namespace {
 class SkinCycleTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        ::unsetenv("KESVANE_SKIN_LIBRARY"); // the real engine, beside the test
+        env.unset("KESVANE_SKIN_LIBRARY"); // the real engine, beside the test
         MainWindowFixture::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }

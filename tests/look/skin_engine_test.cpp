@@ -5,6 +5,7 @@
 #include "look/skin_blocks.h"
 #include "look/skin_engine.h"
 #include "look/skins.h"
+#include "tests/support/scoped_env.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,9 +32,8 @@ kesvane::Skins& test_skins() {
 
 class SkinEngineTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ::unsetenv("KESVANE_SKIN_LIBRARY"); }
-
     void SetUp() override {
+        env.unset("KESVANE_SKIN_LIBRARY");
         window = std::make_unique<QWidget>();
         window->resize(240, 120);
         button = new QPushButton(QStringLiteral("Query"), window.get());
@@ -55,6 +55,7 @@ protected:
     QImage look() const { return look_of(window.get()); }
     QRgb button_pixel() const { return look_of(button).pixel(50, 20); }
 
+    kesvane::testing::ScopedEnv env;
     std::unique_ptr<QWidget> window;
     QPushButton* button = nullptr;
 };

@@ -66,7 +66,10 @@ void expect_attach(const RecordedSkinCall& call, const unsigned char* block, std
 
 class SkinMenuTest : public MainWindowFixture {
 protected:
-    static void SetUpTestSuite() { ::setenv("KESVANE_SKIN_LIBRARY", KESVANE_RECORDING_ENGINE, 1); }
+    void SetUp() override {
+        env.set("KESVANE_SKIN_LIBRARY", KESVANE_RECORDING_ENGINE);
+        MainWindowFixture::SetUp();
+    }
 
     void choose(const char* item) {
         QAction* action = menu_item(*window, item);

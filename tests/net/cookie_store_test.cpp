@@ -9,16 +9,16 @@
 #include <thread>
 
 #include "net/form_post.h"
-#include "tests/net/raw_http_server.h"
 #include "net/web_request.h"
+#include "tests/net/raw_http_server.h"
 
 namespace kesvane {
 namespace {
 
+using testing::quick_control;
 using testing::RawHttpServer;
 using testing::RecordedRequest;
 using testing::reply_text;
-using testing::quick_control;
 using testing::ScriptedReply;
 using Strings = std::vector<std::string>;
 
@@ -73,6 +73,33 @@ TEST(CookieStore, ParallelWorkersShareItSafely) {
         worker.join();
     }
     EXPECT_EQ(answered, 40);
+
+    // Every cookie the workers were given is in the one store: the next
+    // request carries all seven, each once.
+    ASSERT_EQ(body_of(web_request(server.url("/after"), "", std::nullopt, "", "", quick_control())),
+              "ok");
+    const std::vector<RecordedRequest> seen = server.requests();
+    ASSERT_FALSE(seen.empty());
+    std::string cookie_line;
+    for (const std::string& line : seen.back().lines()) {
+        if (line.starts_with("Cookie: ")) {
+            cookie_line = line.substr(8);
+        }
+    }
+    Strings cookies;
+    for (size_t start = 0; start < cookie_line.size();) {
+        size_t end = cookie_line.find("; ", start);
+        end = end == std::string::npos ? cookie_line.size() : end;
+        const std::string cookie = cookie_line.substr(start, end - start);
+        // The process's other cookies for 127.0.0.1 go along as well.
+        if (cookie.starts_with("n")) {
+            cookies.push_back(cookie);
+        }
+        start = end + 2;
+    }
+    std::sort(cookies.begin(), cookies.end());
+    EXPECT_EQ(cookies, (Strings{"n0=v", "n1=v", "n2=v", "n3=v", "n4=v", "n5=v", "n6=v"}))
+        << cookie_line;
 }
 
 } // namespace

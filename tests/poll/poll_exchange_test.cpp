@@ -2,8 +2,9 @@
 // back as page body, and an exchange ended while the service stalls.
 #include "config/config.h"
 #include "config/settings.h"
-#include "tools/standin/poll_api.h"
 #include "kuaidi100/poll_exchange.h"
+#include "tests/support/scoped_env.h"
+#include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sites.start());
         sites.export_environment();
-        ::setenv("KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer, 1);
-        ::setenv("KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey, 1);
-        reload_config();
+        env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", standin::kPollTestCustomer},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", standin::kPollTestKey}});
     }
-    void TearDown() override {
-        sites.stop();
-        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
-        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
-        reload_config();
-    }
+    void TearDown() override { sites.stop(); }
+
+    testing::ScopedEnv env;
 
     StandinSites sites;
 };
@@ -98,8 +95,7 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
 }
 
 TEST_F(PollExchangeTest, WrongKeyIsRefusedBySignature) {
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey", 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_QUERY_KEY", "notTheKey");
     EXPECT_NE(
         poll_page("zhongtong", "1234567890").find("<p>查询失败：验证签名失败（返回码 503）</p>"),
         std::string::npos);
@@ -110,8 +106,7 @@ TEST_F(PollExchangeTest, UnreachableHost) {
     ASSERT_TRUE(probe.start());
     const std::string dead = probe.base_url();
     probe.stop();
-    ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_POLL_URL", dead);
     EXPECT_EQ(poll_page("yuantong", "1"), "<p><b>圆通</b>&nbsp;&nbsp;单号：1</p>\r\n"
                                           "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n");
 }

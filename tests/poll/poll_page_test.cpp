@@ -1,11 +1,12 @@
 // Reading the replies of kuaidi100's signed query API and the report page
 // made from them, byte for byte: the reply is data and never markup.
 #include "config/config.h"
-#include "text/gbk_codec.h"
+#include "couriers/report_page.h"
 #include "kuaidi100/poll_page.h"
 #include "kuaidi100/poll_reply.h"
-#include "couriers/report_page.h"
 #include "net/text_cutting.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +83,8 @@ TEST(PollReplyTest, StateWords) {
 
 class PollPageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("KESVANE_PUBLISHER_SITE_URL", "http://publisher.test", 1);
-        ::setenv("KESVANE_KUAIDI100_SITE_URL", "http://site.test", 1);
-        reload_config();
-    }
-    void TearDown() override {
-        ::unsetenv("KESVANE_PUBLISHER_SITE_URL");
-        ::unsetenv("KESVANE_KUAIDI100_SITE_URL");
-        reload_config();
-    }
+    testing::ScopedEnv env{{{"KESVANE_PUBLISHER_SITE_URL", "http://publisher.test"},
+                            {"KESVANE_KUAIDI100_SITE_URL", "http://site.test"}}};
 
     // What the API road writes: the body through utf8_to_local, then its
     // footer.

@@ -3,8 +3,9 @@
 // when the program counts an account as configured.
 #include "config/config.h"
 #include "config/settings.h"
-#include "text/gbk_codec.h"
 #include "kuaidi100/poll_request.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +66,12 @@ TEST(PollRequest, APhoneTailGoesAfterTheNumberAndOnlyWhenGiven) {
               "customer=ABCDEF0123456789ABCDEF0123456789&sign=B8AC2A3FB92C0678A84397A287E98145"
               "&param=%7B%22com%22%3A%22shunfeng%22%2C%22num%22%3A%22SF2012031501%22%2C%22phone%22"
               "%3A%226789%22%7D");
+    // An empty tail is no tail: no "phone" member, and signed without one.
+    EXPECT_EQ(poll_param("zhongtong", "1234567890", ""),
+              R"({"com":"zhongtong","num":"1234567890"})");
     EXPECT_EQ(poll_form_body("zhongtong", "1234567890", account, ""),
-              poll_form_body("zhongtong", "1234567890", account));
+              "customer=ABCDEF0123456789ABCDEF0123456789&sign=5A9E3760FB263292E3C78F8F99DF4A26"
+              "&param=%7B%22com%22%3A%22zhongtong%22%2C%22num%22%3A%221234567890%22%7D");
 }
 
 TEST(PollRequest, NumberBytesThatAreNoGbkCharacterStillGiveValidJson) {
@@ -79,20 +84,7 @@ TEST(PollRequest, NumberBytesThatAreNoGbkCharacterStillGiveValidJson) {
 
 class PollAccountTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
-        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
-        ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
-        reload_config();
-    }
-
-    static void set(const char* name, const char* value) {
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
+    testing::ScopedEnv env;
 };
 
 TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
@@ -106,20 +98,17 @@ TEST_F(PollAccountTest, ConfiguredOnlyWithCustomerAndKey) {
           Case{"", "K1", false}, Case{"C1", "", false}, Case{"C1", "K1", true}}) {
         SCOPED_TRACE(std::string(c.customer ? c.customer : "(unset)") + " / " +
                      (c.key ? c.key : "(unset)"));
-        set("KESVANE_KUAIDI100_CUSTOMER", c.customer);
-        set("KESVANE_KUAIDI100_QUERY_KEY", c.key);
-        reload_config();
+        env.set_all({{"KESVANE_KUAIDI100_CUSTOMER", testing::value_or_unset(c.customer)},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", testing::value_or_unset(c.key)}});
         EXPECT_EQ(read_settings().account.set(), c.configured);
     }
 }
 
 TEST_F(PollAccountTest, AddressFromTheConfiguredHost) {
-    ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
-    reload_config();
+    env.unset("KESVANE_KUAIDI100_POLL_URL");
     EXPECT_EQ(poll_query_address(poll_service(read_settings())),
               "https://poll.kuaidi100.com/poll/query.do");
-    ::setenv("KESVANE_KUAIDI100_POLL_URL", "http://127.0.0.1:18080", 1);
-    reload_config();
+    env.set("KESVANE_KUAIDI100_POLL_URL", "http://127.0.0.1:18080");
     EXPECT_EQ(poll_query_address(poll_service(read_settings())),
               "http://127.0.0.1:18080/poll/query.do");
 }

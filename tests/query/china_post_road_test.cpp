@@ -2,20 +2,19 @@
 // pane, the main window and the stand-in sites. The form and the pictures
 // come in tasks: the window goes on meanwhile, and the tests wait for what
 // they show.
-#include "tests/support/browser_window_test.h"
-#include "tools/standin/captcha.h"
-#include "query/captcha_picture.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
 #include "app/main_window.h"
-#include "app/settings/settings_holder.h"
-#include "tests/support/message_recorder.h"
-#include "query/query_desk.h"
-#include "tools/standin/standin_sites.h"
-#include "tests/support/temp_run_dir.h"
-#include "query/update_check.h"
-#include "tests/support/wait.h"
 #include "app/web_engine_pane.h"
+#include "config/config.h"
+#include "query/captcha_picture.h"
+#include "query/query_desk.h"
+#include "query/update_check.h"
+#include "tests/support/browser_window_test.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/captcha.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -34,8 +33,8 @@
 #include "tests/support/browser_helpers.h"
 
 #include <chrono>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 namespace kesvane::testing {
@@ -220,6 +219,10 @@ TEST_F(ChinaPostRoadTest, RightCodeShowsTheCutResultTable) {
     EXPECT_EQ(piece.rfind("\r\n<b>" + gbk("邮件号码：1234567890") + "</b>\r\n<table", 0), 0u)
         << piece;
     EXPECT_EQ(piece.substr(piece.size() - 10), "</table>\r\n");
+    // Cut exactly between the two fixed texts of the site's page: nothing of
+    // either is kept.
+    EXPECT_EQ(piece.find("a1Parent1"), std::string::npos) << piece;
+    EXPECT_EQ(piece.find("</form>"), std::string::npos) << piece;
 
     const QString text = page_text();
     EXPECT_TRUE(text.contains(QString::fromUtf8("邮件号码：1234567890"))) << text.toStdString();
@@ -235,9 +238,8 @@ TEST_F(ChinaPostRoadTest, RejectedOrUnansweredFormGivesHeaderAndFooterOnly) {
         // 0 is never part of a code.
         prepare_query(QStringLiteral("1234567890"), QStringLiteral("0000"));
         if (site_down) {
-            ::setenv("KESVANE_CHINA_POST_SITE_URL",
-                     ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
-            window->settings().reload();
+            env.set("KESVANE_CHINA_POST_SITE_URL",
+                    "http://127.0.0.1:" + std::to_string(closed_port()));
         }
         run_and_wait();
         EXPECT_EQ(read_file(run_dir->report_file()), kHeader + footer());
@@ -304,9 +306,7 @@ TEST_F(ChinaPostRoadTest, RefreshShowsTheTickedSitesPicture) {
                                  standin::china_post_captcha_style()));
 
     // A site that answers no picture leaves the box blank.
-    ::setenv("KESVANE_CHINA_POST_SITE_URL",
-             ("http://127.0.0.1:" + std::to_string(closed_port())).c_str(), 1);
-    window->settings().reload();
+    env.set("KESVANE_CHINA_POST_SITE_URL", "http://127.0.0.1:" + std::to_string(closed_port()));
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
     EXPECT_TRUE(wait_until([&] { return picture()->pixmap().isNull(); }));
 }

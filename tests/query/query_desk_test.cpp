@@ -4,15 +4,16 @@
 #include "config/settings.h"
 #include "query/query_desk.h"
 
+#include "base/notices.h"
+#include "config/config.h"
 #include "couriers/addresses.h"
 #include "couriers/catalogue.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
-#include "base/notices.h"
-#include "tests/support/recording_pane.h"
 #include "couriers/report_page.h"
+#include "tests/support/recording_pane.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait.h"
+#include "text/gbk_codec.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,20 +93,18 @@ struct BareForm {
 
 class QueryDeskTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         // Every outside site is a closed port: the API road's worker gets no
         // reply and still writes its page.
+        testing::ScopedEnv::Values values;
         for (const char* name : {"KESVANE_KUAIDI100_API_URL", "KESVANE_STO_QUERY_URL",
                                  "KESVANE_KUAIDI100_WAP_URL", "KESVANE_KUAIDI100_SITE_URL",
                                  "KESVANE_CHINA_POST_SITE_URL", "KESVANE_EMS_SITE_URL"}) {
-            ::setenv(name, "http://127.0.0.1:9", 1);
+            values.push_back({name, "http://127.0.0.1:9"});
         }
-        ::unsetenv("KESVANE_KUAIDI100_CUSTOMER");
-        ::unsetenv("KESVANE_KUAIDI100_QUERY_KEY");
-        reload_config();
-    }
-
-    void SetUp() override {
+        values.push_back({"KESVANE_KUAIDI100_CUSTOMER", std::nullopt});
+        values.push_back({"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt});
+        env.set_all(values);
         desk = std::make_unique<QueryDesk>(form.controls(), pane, notices, read_settings());
         QObject::connect(desk.get(), &QueryDesk::numberQueried,
                          [this](const std::string& number, const std::string& company) {
@@ -115,6 +114,7 @@ protected:
 
     void TearDown() override { desk->end_at_shutdown(); }
 
+    testing::ScopedEnv env;
     TempRunDir run_dir;
     BareForm form;
     RecordingPane pane;

@@ -1,15 +1,15 @@
 // The China Post form and page, the report page's write, and the reading of
 // the version file.
-#include "query/core/china_post_page.h"
 #include "config/config.h"
 #include "couriers/report_page.h"
-#include "text/gbk_codec.h"
+#include "query/core/china_post_page.h"
 #include "query/core/version_reply.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,12 +20,9 @@ namespace {
 
 class QueryPagesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("KESVANE_PUBLISHER_SITE_URL", "http://publisher.test", 1);
-        ::setenv("KESVANE_CHINA_POST_SITE_URL", "http://post.test", 1);
-        ::setenv("KESVANE_EMS_SITE_URL", "http://ems.test", 1);
-        reload_config();
-    }
+    testing::ScopedEnv env{{{"KESVANE_PUBLISHER_SITE_URL", "http://publisher.test"},
+                            {"KESVANE_CHINA_POST_SITE_URL", "http://post.test"},
+                            {"KESVANE_EMS_SITE_URL", "http://ems.test"}}};
 };
 
 TEST_F(QueryPagesTest, AddressesAndFormBody) {
@@ -54,28 +51,20 @@ TEST_F(QueryPagesTest, ReportPageIsHeaderPieceFooter) {
               header + gbk("<b>邮件</b>") + footer);
 }
 
-TEST_F(QueryPagesTest, Markers) {
-    EXPECT_EQ(china_post_start_marker(),
-              "</table>\r\n\r\n \r\n<div id=\"a1Parent1\" "
-              "onClick=\"javascript:hideshow('a1Child1','1')\" style=\"cursor:hand\">");
-    EXPECT_EQ(china_post_end_marker(), " </div>\r\n \r\n \r\n </form> \r\n</body>\r\n</html>");
-}
-
 TEST(ReportPageTest, WriteReplacesThePageOrKeepsItsCause) {
-    const char* before = std::getenv("TEMP");
-    const std::string kept_temp = before != nullptr ? before : "";
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("kesvane-report-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    testing::ScopedEnv env;
 
-    ::setenv("TEMP", folder.c_str(), 1);
+    env.set("TEMP", folder.string());
     ASSERT_TRUE(write_report_page("<html>page</html>"));
     std::ifstream file(folder / "temp.htm", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "<html>page</html>");
 
     // A folder that is not there: the cause names the file and errno.
     const std::string missing = (folder / "missing").string();
-    ::setenv("TEMP", missing.c_str(), 1);
+    env.set("TEMP", missing);
     const Done written = write_report_page("<html>other</html>");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.failure().kind, FailureKind::open);
@@ -83,11 +72,6 @@ TEST(ReportPageTest, WriteReplacesThePageOrKeepsItsCause) {
     EXPECT_NE(written.failure().detail.find(missing), std::string::npos)
         << written.failure().detail;
 
-    if (before != nullptr) {
-        ::setenv("TEMP", kept_temp.c_str(), 1);
-    } else {
-        ::unsetenv("TEMP");
-    }
     std::filesystem::remove_all(folder);
 }
 

@@ -2,21 +2,20 @@
 // query always wins, numbers reach the servers as typed, report pages run
 // nothing, and a China Post post never holds the program. The real browser
 // pane, the main window, the stand-in sites and scripted servers.
-#include "tests/support/browser_window_test.h"
-#include "config/config.h"
-#include "text/gbk_codec.h"
-#include "query/query_desk.h"
 #include "app/main_window.h"
-#include "app/settings/settings_holder.h"
-#include "tests/support/message_recorder.h"
-#include "tests/net/raw_http_server.h"
-#include "couriers/report_page.h"
-#include "tools/standin/standin_sites.h"
-#include "tests/support/temp_run_dir.h"
-#include "query/update_check.h"
-#include "tests/support/wait.h"
 #include "app/web_engine_pane.h"
+#include "config/config.h"
+#include "couriers/report_page.h"
+#include "query/query_desk.h"
+#include "query/update_check.h"
+#include "tests/net/raw_http_server.h"
+#include "tests/support/browser_window_test.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_run_dir.h"
+#include "tests/support/wait.h"
 #include "tests/support/window_lookup.h"
+#include "text/gbk_codec.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,13 +91,7 @@ protected:
 
     QString page_text() const { return testing::page_text(*pane); }
 
-    void point_site_at(const char* name, const std::string& url) {
-        ::setenv(name, url.c_str(), 1);
-        reload_config();
-        if (window != nullptr) {
-            window->settings().reload();
-        }
-    }
+    void point_site_at(const char* name, const std::string& url) { env.set(name, url); }
 
     int loads = 0;
 };

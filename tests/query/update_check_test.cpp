@@ -1,12 +1,11 @@
 // The update check against the stand-in publisher site, and the home page.
-#include "app/settings/settings_holder.h"
 #include "config/config.h"
 #include "config/settings.h"
 #include "couriers/addresses.h"
-#include "tests/app/main_window_fixture.h"
 #include "query/query_desk.h"
-#include "tools/standin/standin_sites.h"
 #include "query/update_check.h"
+#include "tests/app/main_window_fixture.h"
+#include "tools/standin/standin_sites.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -49,12 +48,7 @@ protected:
     }
 
     void point_publisher_at(int port) {
-        ::setenv("KESVANE_PUBLISHER_SITE_URL", ("http://127.0.0.1:" + std::to_string(port)).c_str(),
-                 1);
-        reload_config();
-        if (window != nullptr) {
-            window->settings().reload();
-        }
+        env.set("KESVANE_PUBLISHER_SITE_URL", "http://127.0.0.1:" + std::to_string(port));
     }
 
     static QMessageBox* open_box() {
@@ -110,17 +104,20 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
 
 TEST_F(UpdateCheckTest, TheCheckGivesItsVerdictOrItsCause) {
     sites.set_version_reply("1.3");
-    const Outcome<VersionVerdict> newer = check_for_update(version_file_address(read_settings().text), "1.2", {});
+    const Outcome<VersionVerdict> newer =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
     ASSERT_TRUE(newer);
     EXPECT_EQ(newer.value(), VersionVerdict::newer);
 
     sites.set_version_reply("abc");
-    const Outcome<VersionVerdict> no_number = check_for_update(version_file_address(read_settings().text), "1.2", {});
+    const Outcome<VersionVerdict> no_number =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
     ASSERT_FALSE(no_number);
     EXPECT_EQ(no_number.failure().kind, FailureKind::parse);
 
     point_publisher_at(closed_port());
-    const Outcome<VersionVerdict> unreachable = check_for_update(version_file_address(read_settings().text), "1.2", {});
+    const Outcome<VersionVerdict> unreachable =
+        check_for_update(version_file_address(read_settings().text), "1.2", {});
     ASSERT_FALSE(unreachable);
     EXPECT_EQ(unreachable.failure().kind, FailureKind::exchange);
     EXPECT_FALSE(unreachable.failure().detail.empty());

@@ -5,10 +5,10 @@
 #include "tests/app/main_window_fixture.h"
 
 #include "app/settings/settings_holder.h"
+#include "app/settings/settings_window.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "query/query_desk.h"
-#include "app/settings/settings_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,37 +33,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSto = 2;
-constexpr int kZhongtong = 0;
-constexpr int kChinaPost = 22;
-
 class SettingsWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/kesvane-settings-window-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
-        ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-        ::setenv("XDG_CONFIG_DIRS", (root_ + "/system").c_str(), 1);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        for (const char* name : {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER",
-                                 "KESVANE_KUAIDI100_QUERY_KEY", "KESVANE_FOLLOW_AUTO_REFRESH"}) {
-            ::unsetenv(name);
-        }
-        ::setenv("KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9", 1);
-        reload_config();
+        env.set_all({{"XDG_CONFIG_HOME", root_},
+                     {"XDG_CONFIG_DIRS", root_ + "/system"},
+                     {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                     {"KESVANE_QUERY_ROAD", std::nullopt},
+                     {"KESVANE_KUAIDI100_CUSTOMER", std::nullopt},
+                     {"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt},
+                     {"KESVANE_FOLLOW_AUTO_REFRESH", std::nullopt},
+                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"}});
         MainWindowFixture::SetUp();
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        for (const char* name :
-             {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_QUERY_KEY",
-              "KESVANE_KUAIDI100_API_URL", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) {
-            ::unsetenv(name);
-        }
         set_secret_query_key("");
         fs::remove_all(root_);
-        reload_config();
     }
 
     std::string file() const { return settings_file_path(); }
@@ -100,15 +89,6 @@ protected:
             texts << part->text();
         }
         return texts.join(u'|');
-    }
-
-    void query(const char* number, int courier) {
-        for (int i = 0; i < couriers()->count(); ++i) {
-            couriers()->item(i)->setCheckState(Qt::Unchecked);
-        }
-        tick(courier);
-        number_box()->setText(QString::fromUtf8(number));
-        QTest::mouseClick(query_button(), Qt::LeftButton);
     }
 
     std::string root_;
@@ -155,10 +135,10 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
 
     // Every courier goes to kuaidi100's page, China Post without a captcha.
     for (const auto& [courier, number, address] :
-         {std::tuple{kSto, "268123456789",
+         {std::tuple{"申通", "268123456789",
                      "http://127.0.0.1:9/chaxun?com=shentong&nu=268123456789"},
-          std::tuple{kZhongtong, "A&B 1", "http://127.0.0.1:9/chaxun?com=zhongtong&nu=A%26B%201"},
-          std::tuple{kChinaPost, "EA123456789CN",
+          std::tuple{"中通", "A&B 1", "http://127.0.0.1:9/chaxun?com=zhongtong&nu=A%26B%201"},
+          std::tuple{"中国邮政", "EA123456789CN",
                      "http://127.0.0.1:9/chaxun?com=youzhengguonei&nu=EA123456789CN"}}) {
         SCOPED_TRACE(number);
         pane->navigations.clear();
@@ -171,9 +151,7 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
 }
 
 TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
-    ::setenv("KESVANE_QUERY_ROAD", "classic", 1);
-    ::setenv("KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY", 1);
-    window->settings().reload();
+    env.set_all({{"KESVANE_QUERY_ROAD", "classic"}, {"KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY"}});
     with_settings([](SettingsWindow& settings) {
         EXPECT_FALSE(settings.controls().web->isEnabled());
         EXPECT_TRUE(settings.controls().key->isReadOnly());
@@ -239,11 +217,10 @@ TEST_F(SettingsWindowTest, ASecretStoreFailureIsLoggedWithItsCause) {
 // No connection on the original API road: the page shows what came, and
 // the status bar points at the settings once it is in.
 TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
-    ::setenv("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9", 1);
-    window->settings().reload();
+    env.set("KESVANE_KUAIDI100_API_URL", "http://127.0.0.1:9");
     int failed = 0;
     QObject::connect(&window->query_desk(), &QueryDesk::originalRoadFailed, [&] { ++failed; });
-    query("1234567890", kZhongtong);
+    query("1234567890", "中通");
     ASSERT_TRUE(wait_until([&] {
         return !pane->navigations.empty() &&
                pane->navigations.back().find("temp.htm") != std::string::npos;
@@ -259,9 +236,8 @@ TEST_F(SettingsWindowTest, AFailedOriginalRoadPointsAtTheSettings) {
     // names itself; the word stays until the next query.
     pane->show_status(QStringLiteral("http://127.0.0.1:9/"));
     EXPECT_TRUE(status_text().contains(word)) << status_text().toStdString();
-    ::setenv("KESVANE_QUERY_ROAD", "web", 1);
-    window->settings().reload();
-    query("1234567890", kZhongtong);
+    env.set("KESVANE_QUERY_ROAD", "web");
+    query("1234567890", "中通");
     pane->show_status(QStringLiteral("http://127.0.0.1:9/next"));
     EXPECT_FALSE(status_text().contains(word)) << status_text().toStdString();
     EXPECT_TRUE(status_text().contains(QStringLiteral("http://127.0.0.1:9/next")));

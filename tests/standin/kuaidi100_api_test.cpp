@@ -1,5 +1,6 @@
-#include "tools/standin/kuaidi100_api.h"
+#include "couriers/catalogue.h"
 #include "tests/standin/standin_fixture.h"
+#include "tools/standin/kuaidi100_api.h"
 
 #include <algorithm>
 
@@ -15,32 +16,28 @@ std::string api_target(const std::string& company, const std::string& number,
 
 class Kuaidi100Api : public StandinTest {};
 
-// The company codes exactly as the program sends them, letter case included.
-const std::vector<std::string> kProgramCodes = {"zhongtong",
-                                                "tiantian",
-                                                "yunda",
-                                                "huitongkuaidi",
-                                                "yuantong",
-                                                "yafengsudi",
-                                                "feikangda",
-                                                "suer",
-                                                "debangwuliu",
-                                                "xinbangwuliu",
-                                                "xinhongyukuaidi",
-                                                "zhaijisong",
-                                                "kuaijiesudi",
-                                                "dhl",
-                                                "TNT",
-                                                "zhongyouwuliu",
-                                                "zhongtiewuliu",
-                                                "xingchengjibian",
-                                                "FEDEX",
-                                                "guangdongyouzhengwuliu"};
+// The company codes exactly as the program sends them, letter case
+// included: the API rows of the program's own catalogue.
+std::vector<std::string> program_codes() {
+    std::vector<std::string> codes;
+    for (const kesvane::CourierEntry& entry : kesvane::courier_catalogue()) {
+        if (entry.road == kesvane::Road::Api) {
+            codes.emplace_back(entry.company_code);
+        }
+    }
+    return codes;
+}
 
 TEST_F(Kuaidi100Api, EveryCourierKnowsItsSampleNumbersNewestFirst) {
-    ASSERT_EQ(kesvane::standin::api_couriers().size(), kProgramCodes.size());
-    for (const auto& code : kProgramCodes) {
+    const std::vector<std::string> codes = program_codes();
+    const auto& known = kesvane::standin::api_couriers();
+    // The stand-in knows every courier the program asks for, and no other.
+    ASSERT_EQ(known.size(), codes.size());
+    for (const auto& code : codes) {
         SCOPED_TRACE(code);
+        const auto courier =
+            std::find_if(known.begin(), known.end(), [&](const auto& c) { return c.code == code; });
+        ASSERT_NE(courier, known.end()) << "the stand-in does not know this code";
         const auto delivered = get(api_target(code, "1234567890"));
         ASSERT_TRUE(delivered);
         EXPECT_NE(delivered->get_header_value("Content-Type").find("utf-8"), std::string::npos);
@@ -55,10 +52,8 @@ TEST_F(Kuaidi100Api, EveryCourierKnowsItsSampleNumbersNewestFirst) {
         EXPECT_LT(newest, oldest);
         EXPECT_NE(body.find("已签收"), std::string::npos);
 
-        const auto& courier = *std::find_if(kesvane::standin::api_couriers().begin(),
-                                            kesvane::standin::api_couriers().end(),
-                                            [&](const auto& c) { return c.code == code; });
-        const auto moving = get(api_target(code, in_transit_sample_number(courier)));
+        const auto moving = get(api_target(code, in_transit_sample_number(*courier)));
+        ASSERT_TRUE(moving);
         EXPECT_NE(moving->body.find("<table"), std::string::npos);
         EXPECT_EQ(moving->body.find("已签收"), std::string::npos);
     }

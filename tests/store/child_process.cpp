@@ -3,12 +3,15 @@
 #include "platform/process.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <csignal>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 extern char** environ;
 #endif
@@ -84,15 +87,28 @@ std::string environment_value(const std::string& name) {
 
 ChildProcess::ChildProcess(const std::string& filter, const std::string& name,
                            const std::string& value) {
-    setenv(name.c_str(), value.c_str(), 1);
+    // The variable is handed to the child alone; this process's environment
+    // stays as it is.
+    const std::string entry = name + "=" + value;
+    std::vector<std::string> entries;
+    for (char** own = environ; *own != nullptr; ++own) {
+        if (std::string_view(*own).substr(0, name.size() + 1) != entry.substr(0, name.size() + 1)) {
+            entries.emplace_back(*own);
+        }
+    }
+    entries.push_back(entry);
+    std::vector<char*> child_environment;
+    for (std::string& text : entries) {
+        child_environment.push_back(text.data());
+    }
+    child_environment.push_back(nullptr);
     const std::string program = kesvane::platform::program_file();
     std::string filter_flag = "--gtest_filter=" + filter;
     char* argv[] = {const_cast<char*>(program.c_str()), filter_flag.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, child_environment.data()) == 0) {
         pid_ = pid;
     }
-    unsetenv(name.c_str());
 }
 
 ChildProcess::~ChildProcess() {

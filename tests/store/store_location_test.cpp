@@ -4,6 +4,7 @@
 #include "saved/store/record_store.h"
 #include "saved/store/store_startup.h"
 #include "tests/store/store_bytes.h"
+#include "tests/support/scoped_env.h"
 
 #include <cstdlib>
 #include <optional>
@@ -20,21 +21,10 @@ class StoreLocation : public StoreTest {
 protected:
     void TearDown() override {
         set_run_directory("");
-        restore("XDG_DATA_HOME", saved_data_home_);
-        restore("HOME", saved_home_);
         StoreTest::TearDown();
     }
 
-private:
-    static std::optional<std::string> saved(const char* name) {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    static void restore(const char* name, const std::optional<std::string>& value) {
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-    }
-    std::optional<std::string> saved_data_home_ = saved("XDG_DATA_HOME");
-    std::optional<std::string> saved_home_ = saved("HOME");
+    kesvane::testing::ScopedEnv env;
 };
 
 } // namespace
@@ -80,7 +70,7 @@ TEST_F(StoreLocation, AnInstalledProgramIsInBinWithItsLibraryFolderBeside) {
 
 TEST_F(StoreLocation, ThePlaceFollowsTheRulesInOrder) {
     namespace fs = std::filesystem;
-    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/data");
     const std::string data = folder() + "/data/kesvane";
     fs::create_directories(folder() + "/usr/bin");
     fs::create_directories(folder() + "/usr/lib/kesvane");
@@ -92,7 +82,7 @@ TEST_F(StoreLocation, ThePlaceFollowsTheRulesInOrder) {
     // A writable program folder keeps the store beside the program.
     EXPECT_EQ(choose_store_folder(folder() + "/portable"), folder() + "/portable");
     // No data folder to be had and nothing beside an installed program.
-    setenv("XDG_DATA_HOME", (folder() + "/portable/Danhao.edb").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/portable/Danhao.edb");
     write_bytes(folder() + "/portable/Danhao.edb", "a file where the data folder should be");
     EXPECT_EQ(choose_store_folder(folder() + "/usr/bin"), "");
     set_run_directory("");
@@ -111,7 +101,7 @@ TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
     chmod((program + "/Danhao.edb").c_str(), 0444);
     chmod(program.c_str(), 0555);
     chmod(folder().c_str(), 0755);
-    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/data");
 
     EXPECT_TRUE(as_ordinary_user([&] {
         if (choose_store_folder(program) != program) {
@@ -140,7 +130,7 @@ TEST_F(StoreLocation, AStoreInAReadOnlyProgramFolderIsTheStoreAndOnlyRead) {
 }
 
 TEST_F(StoreLocation, NoPlaceMeansNoStoreAndANotice) {
-    setenv("XDG_DATA_HOME", (folder() + "/blocked").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/blocked");
     write_bytes(folder() + "/blocked", "a file where a folder should be");
     set_run_directory("");
     // The program's own folder is writable here, so decide for an installed
@@ -148,6 +138,18 @@ TEST_F(StoreLocation, NoPlaceMeansNoStoreAndANotice) {
     std::filesystem::create_directories(folder() + "/usr/bin");
     std::filesystem::create_directories(folder() + "/usr/lib/kesvane");
     EXPECT_EQ(choose_store_folder(folder() + "/usr/bin"), "");
+
+    // The start-up as the program makes it: this test's own folder cannot be
+    // written by an ordinary user and holds no store, and the data folder
+    // cannot be made; then there is no store and the user is told why.
+    ASSERT_FALSE(std::filesystem::exists(program_directory() + "/Danhao.edb"))
+        << "a store beside the test would be chosen";
+    EXPECT_TRUE(as_ordinary_user([] {
+        const StoreStartup startup = prepare_store();
+        return startup.path.empty() && store_path().empty() &&
+               startup.notice.find(gbk("无处存放")) != std::string::npos &&
+               startup.notice.find(gbk("不能添加、编辑或删除单号")) != std::string::npos;
+    })) << "a store was found, or the notice is missing";
 }
 
 TEST_F(StoreLocation, AStoreThatCannotBeReadIsKeptAndNamedOnce) {
@@ -198,20 +200,20 @@ TEST_F(StoreLocation, TestsCanMoveTheRunDirectory) {
 }
 
 TEST_F(StoreLocation, TheUserDataFolderFollowsXdgAndIsCreated) {
-    setenv("XDG_DATA_HOME", (folder() + "/data").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/data");
     EXPECT_EQ(user_data_directory(), folder() + "/data/kesvane");
     EXPECT_TRUE(std::filesystem::is_directory(folder() + "/data/kesvane"));
 
-    setenv("HOME", (folder() + "/home").c_str(), 1);
+    env.set("HOME", folder() + "/home");
     const char* ignored[] = {"", "relative/path"};
     for (const char* value : ignored) {
-        setenv("XDG_DATA_HOME", value, 1);
+        env.set("XDG_DATA_HOME", value);
         EXPECT_EQ(user_data_directory(), folder() + "/home/.local/share/kesvane") << value;
     }
-    unsetenv("XDG_DATA_HOME");
+    env.unset("XDG_DATA_HOME");
     EXPECT_EQ(user_data_directory(), folder() + "/home/.local/share/kesvane");
 
     write_bytes(folder() + "/blocked", "a file where a folder should be");
-    setenv("XDG_DATA_HOME", (folder() + "/blocked").c_str(), 1);
+    env.set("XDG_DATA_HOME", folder() + "/blocked");
     EXPECT_EQ(user_data_directory(), "");
 }

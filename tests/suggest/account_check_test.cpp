@@ -1,12 +1,13 @@
 // The account check against the stand-in's accounts, and the verdict read
 // from each answer the service documents.
-#include "kuaidi100/account_check.h"
 #include "config/config.h"
 #include "config/settings.h"
+#include "kuaidi100/account_check.h"
+#include "kuaidi100/poll_reply.h"
+#include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/poll_expired_account.h"
-#include "kuaidi100/poll_reply.h"
 #include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +82,12 @@ TEST_F(AccountCheckTest, UnreachableHost) {
     ASSERT_TRUE(gone.start());
     const std::string dead = gone.base_url();
     gone.stop();
-    ::setenv("KESVANE_KUAIDI100_POLL_URL", dead.c_str(), 1);
-    reload_config();
+    testing::ScopedEnv env;
+    env.set("KESVANE_KUAIDI100_POLL_URL", dead);
     const AccountCheck check =
         check_poll_account({read_settings().text.kuaidi100_poll_url,
                             {standin::kPollTestCustomer, standin::kPollTestKey}});
     EXPECT_EQ(check.verdict, AccountVerdict::unreachable);
-    ::unsetenv("KESVANE_KUAIDI100_POLL_URL");
 }
 
 TEST(AccountVerdictOf, EachDocumentedAnswer) {

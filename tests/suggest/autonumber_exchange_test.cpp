@@ -1,11 +1,12 @@
 // The number recognition against the stand-in: what goes over the wire and
 // each kind of answer, a host that is not there and a cancel during a stall.
-#include "tools/standin/autonumber.h"
-#include "kuaidi100/autonumber_exchange.h"
-#include "couriers/catalogue.h"
 #include "config/config.h"
 #include "config/settings.h"
+#include "couriers/catalogue.h"
+#include "kuaidi100/autonumber_exchange.h"
+#include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
+#include "tools/standin/autonumber.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
@@ -96,8 +97,8 @@ TEST_F(AutonumberExchange, PageThatIsNoJson) {
 
 TEST_F(AutonumberExchange, ErrorStatusKeepsTheStatus) {
     // The service's path under another folder: the stand-in's 404 page.
-    ::setenv("KESVANE_KUAIDI100_AUTONUMBER_URL", (sites.base_url() + "/nowhere").c_str(), 1);
-    reload_config();
+    testing::ScopedEnv env;
+    env.set("KESVANE_KUAIDI100_AUTONUMBER_URL", sites.base_url() + "/nowhere");
     const auto answer =
         ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());
@@ -110,8 +111,8 @@ TEST_F(AutonumberExchange, UnreachableHost) {
     ASSERT_TRUE(gone.start());
     const std::string dead = gone.base_url();
     gone.stop();
-    ::setenv("KESVANE_KUAIDI100_AUTONUMBER_URL", dead.c_str(), 1);
-    reload_config();
+    testing::ScopedEnv env;
+    env.set("KESVANE_KUAIDI100_AUTONUMBER_URL", dead);
     const auto answer =
         ask_autonumber(read_settings().text.kuaidi100_autonumber_url, "3101234567890", key, {});
     ASSERT_FALSE(answer.ok());

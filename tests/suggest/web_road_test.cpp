@@ -2,8 +2,9 @@
 // number as UTF-8 with everything but unreserved bytes escaped.
 #include "config/config.h"
 #include "config/settings.h"
-#include "text/gbk_codec.h"
 #include "kuaidi100/web_road.h"
+#include "tests/support/scoped_env.h"
+#include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,7 @@ namespace {
 
 class WebRoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:8", 1);
-        reload_config();
-    }
-    void TearDown() override {
-        ::unsetenv("KESVANE_KUAIDI100_SITE_URL");
-        reload_config();
-    }
+    testing::ScopedEnv env{{{"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:8"}}};
 };
 
 TEST_F(WebRoad, Addresses) {
@@ -55,11 +49,9 @@ TEST(QueryRoad, Values) {
     EXPECT_EQ(query_road_from_text(""), QueryRoad::not_chosen);
     EXPECT_EQ(query_road_from_text("api"), QueryRoad::not_chosen);
 
-    ::setenv("KESVANE_QUERY_ROAD", "web", 1);
-    reload_config();
+    testing::ScopedEnv env;
+    env.set("KESVANE_QUERY_ROAD", "web");
     EXPECT_EQ(read_settings().chosen_road, QueryRoad::web);
-    ::unsetenv("KESVANE_QUERY_ROAD");
-    reload_config();
 }
 
 // A choice, once made, stands; without one, the two account values choose
@@ -80,23 +72,11 @@ TEST(QueryRoad, InForce) {
           Case{"account", nullptr, nullptr, QueryRoad::account}}) {
         SCOPED_TRACE(std::string(c.road ? c.road : "(unset)") + " " + (c.customer ? "C" : "-") +
                      (c.key ? "K" : "-"));
-        for (const auto& [name, value] : {std::pair{"KESVANE_QUERY_ROAD", c.road},
-                                          std::pair{"KESVANE_KUAIDI100_CUSTOMER", c.customer},
-                                          std::pair{"KESVANE_KUAIDI100_QUERY_KEY", c.key}}) {
-            if (value == nullptr) {
-                ::unsetenv(name);
-            } else {
-                ::setenv(name, value, 1);
-            }
-        }
-        reload_config();
+        testing::ScopedEnv env({{"KESVANE_QUERY_ROAD", testing::value_or_unset(c.road)},
+                                {"KESVANE_KUAIDI100_CUSTOMER", testing::value_or_unset(c.customer)},
+                                {"KESVANE_KUAIDI100_QUERY_KEY", testing::value_or_unset(c.key)}});
         EXPECT_EQ(read_settings().road(), c.in_force);
     }
-    for (const char* name :
-         {"KESVANE_QUERY_ROAD", "KESVANE_KUAIDI100_CUSTOMER", "KESVANE_KUAIDI100_QUERY_KEY"}) {
-        ::unsetenv(name);
-    }
-    reload_config();
 }
 
 } // namespace

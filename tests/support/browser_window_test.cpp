@@ -1,9 +1,10 @@
 #include "tests/support/browser_window_test.h"
 
-#include "tests/support/browser_helpers.h"
 #include "app/main_window.h"
-#include "tests/support/wait.h"
+#include "app/settings/settings_holder.h"
 #include "app/web_engine_pane.h"
+#include "tests/support/browser_helpers.h"
+#include "tests/support/wait.h"
 #include "tests/support/window_lookup.h"
 
 #include <QPushButton>
@@ -17,6 +18,7 @@ void BrowserWindowTest::SetUp() {
 }
 
 void BrowserWindowTest::TearDown() {
+    env.follow_with({});
     delete window;
     window = nullptr;
     messages.reset();
@@ -28,6 +30,7 @@ void BrowserWindowTest::open_window() {
     window = new MainWindow(std::make_unique<WebEnginePane>());
     pane = static_cast<WebEnginePane*>(&window->pane());
     window->show();
+    env.follow_with([this] { window->settings().reload(); });
 }
 
 QPushButton* BrowserWindowTest::query_button() const {

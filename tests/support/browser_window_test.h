@@ -4,8 +4,9 @@
 #pragma once
 
 #include "tests/support/message_recorder.h"
-#include "tools/standin/standin_sites.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_run_dir.h"
+#include "tools/standin/standin_sites.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the main window with the real pane and shows it.
+    // Makes the main window with the real pane and shows it. From then on
+    // each change through `env` is read by the window as well.
     void open_window();
 
     QPushButton* query_button() const;
@@ -36,6 +38,8 @@ protected:
     bool wait_for_load(int timeout_ms = 15000) const;
     std::string report_bytes() const;
 
+    // First, so that it is put back last, after the window and the sites.
+    ScopedEnv env;
     StandinSites sites;
     std::unique_ptr<TempRunDir> run_dir;
     std::unique_ptr<MessageRecorder> messages;

@@ -12,20 +12,11 @@ TempRunDir::TempRunDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kesvane-test-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(root_ / "temp");
-    if (const char* temp = std::getenv("TEMP")) {
-        had_temp_ = true;
-        old_temp_ = temp;
-    }
-    ::setenv("TEMP", (root_ / "temp").c_str(), 1);
+    env_.set("TEMP", (root_ / "temp").string());
     set_run_directory(root_.string());
 }
 
 TempRunDir::~TempRunDir() {
-    if (had_temp_) {
-        ::setenv("TEMP", old_temp_.c_str(), 1);
-    } else {
-        ::unsetenv("TEMP");
-    }
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

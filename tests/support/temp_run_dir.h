@@ -2,6 +2,8 @@
 // report page live there, and both are removed afterwards.
 #pragma once
 
+#include "tests/support/scoped_env.h"
+
 #include <filesystem>
 #include <string>
 
@@ -18,8 +20,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    std::string old_temp_;
-    bool had_temp_ = false;
+    ScopedEnv env_;
 };
 
 std::string read_file(const std::string& path);
