@@ -96,8 +96,8 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
             self->shut_down();
         }
     });
-    follower_ = std::make_unique<ParcelFollower>(saved_numbers_->rows(), this, *pane_, notices_,
-                                                 settings);
+    follower_ =
+        std::make_unique<ParcelFollower>(saved_numbers_->rows(), this, *pane_, notices_, settings);
     secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
@@ -225,6 +225,10 @@ void MainWindow::connect_follower() {
     notifier_ = new DesktopNotifier(this);
     connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
     connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
+    // A row deleted here or by another copy takes its notice's id along.
+    const auto forget_gone = [this] { notifier_->keep_only(follower_->listed_parcels()); };
+    connect(&saved_numbers_->rows(), &QAbstractItemModel::modelReset, notifier_, forget_gone);
+    connect(&saved_numbers_->rows(), &QAbstractItemModel::rowsRemoved, notifier_, forget_gone);
     connect(follower_.get(), &ParcelFollower::availableChanged, this,
             &MainWindow::show_follow_items);
     show_follow_items(follower_->available());

@@ -460,6 +460,16 @@ bool ParcelFollower::show_history(int row) {
     return true;
 }
 
+QSet<QString> ParcelFollower::listed_parcels() const {
+    QSet<QString> parcels;
+    for (const TrackingRecord& record : list_->records()) {
+        if (const std::optional<FollowKey> key = follow_key(record)) {
+            parcels.insert(parcel_name(*key));
+        }
+    }
+    return parcels;
+}
+
 int ParcelFollower::row_of_notice(const QString& parcel) const {
     const std::vector<TrackingRecord> rows = list_->records();
     for (size_t row = 0; row < rows.size(); ++row) {

@@ -9,16 +9,17 @@
 
 #include "base/notices.h"
 #include "base/result_pane.h"
-#include "saved/follow/follow_book.h"
-#include "saved/follow/refresh_plan.h"
 #include "config/settings.h"
 #include "kuaidi100/poll_exchange.h"
+#include "saved/follow/follow_book.h"
+#include "saved/follow/refresh_plan.h"
 #include "saved/saved_rows_model.h"
 #include "tasks/task.h"
 
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -42,8 +43,7 @@ public:
     // `window`. `settings` are the values in force; apply_settings brings
     // later ones.
     ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane& pane, Notices& notices,
-                   const Settings& settings,
-                   QObject* parent = nullptr);
+                   const Settings& settings, QObject* parent = nullptr);
     ~ParcelFollower() override;
 
     // Whether an account is configured: everything below does nothing
@@ -77,6 +77,8 @@ public:
     // The row showing the parcel a notice was about (see noticeDeserved), or
     // -1.
     int row_of_notice(const QString& parcel) const;
+    // What the notices of the rows now listed are about.
+    QSet<QString> listed_parcels() const;
 
     const FollowBook& book() const { return book_; }
     std::string state_path() const { return state_path_; }
