@@ -30,6 +30,8 @@ namespace {
 // before the window can appear. Bold and regular share their heights, and
 // the columns have set widths, so the sizes come out the same.
 class ListHeader : public QHeaderView {
+    Q_OBJECT
+
 public:
     using QHeaderView::QHeaderView;
 
@@ -235,3 +237,5 @@ FormControls build_form(QWidget* client, std::span<const ControlSpec> controls) 
 }
 
 } // namespace kesvane
+
+#include "form.moc"

@@ -7,6 +7,8 @@
 namespace kesvane {
 
 class GbkLimitValidator : public QValidator {
+    Q_OBJECT
+
 public:
     GbkLimitValidator(bool upper_case, int max_gbk_bytes, QObject* parent);
     State validate(QString& input, int& position) const override;

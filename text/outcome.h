@@ -52,8 +52,9 @@ struct Failure {
     int code = 0;
 };
 
-// A value, or the failure that kept it from being made.
-template <class T> class Outcome {
+// A value, or the failure that kept it from being made. A caller that means
+// to drop one says so with static_cast<void>.
+template <class T> class [[nodiscard]] Outcome {
 public:
     Outcome(T value) : state_(std::move(value)) {}
     Outcome(Failure failure) : state_(std::move(failure)) {}
@@ -72,7 +73,7 @@ private:
 };
 
 // Success without a value.
-template <> class Outcome<void> {
+template <> class [[nodiscard]] Outcome<void> {
 public:
     Outcome() = default;
     Outcome(Failure failure) : failure_(std::move(failure)), ok_(false) {}

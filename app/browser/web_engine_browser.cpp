@@ -4,8 +4,8 @@
 #include "app/browser/engine_language.h"
 #include "app/browser/local_page_scheme.h"
 #include "base/log_categories.h"
-#include "text/qt_text.h"
 #include "base/result_pane.h"
+#include "text/qt_text.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -44,6 +44,8 @@ void allow_scripts_for(QWebEnginePage* page, const QUrl& url) {
 // A page that sends links opening a new window to the desktop's browser, as
 // the old embedded browser opened them in a browser window of their own.
 class ResultPage : public QWebEnginePage {
+    Q_OBJECT
+
 public:
     using QWebEnginePage::QWebEnginePage;
 
@@ -160,8 +162,8 @@ WebEngineBrowser::WebEngineBrowser(QWidget* area, BrowserEvents events)
             [this](const QString& text) { events_.status_text(text); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exit_code) {
-                qCDebug(lcPane) << "renderer ended, status" << status << "exit code" << exit_code
-                                << (reloaded_after_crash_ ? "" : "- reloading") << page->url();
+                qCInfo(lcPane) << "renderer ended, status" << status << "exit code" << exit_code
+                               << (reloaded_after_crash_ ? "" : "- reloading") << page->url();
                 if (!reloaded_after_crash_) {
                     reloaded_after_crash_ = true;
                     page->triggerAction(QWebEnginePage::Reload);

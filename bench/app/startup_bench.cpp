@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
         const std::string store = full_dir + "/Danhao.edb";
         create_store_if_missing(store);
         RecordStore file;
-        file.open(store);
+        if (!file.open(store)) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         if (!file.rewrite(records)) {
             std::abort();
         }

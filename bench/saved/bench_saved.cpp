@@ -50,7 +50,9 @@ std::vector<TrackingRecord> make_records(int count) {
 void fill_store(const std::string& path, const std::vector<TrackingRecord>& records) {
     create_store_if_missing(path);
     RecordStore file;
-    file.open(path);
+    if (!file.open(path)) {
+        std::abort(); // without its store the benchmark measures nothing
+    }
     if (!file.rewrite(records)) {
         std::abort();
     }
@@ -107,7 +109,9 @@ void StoreRewrite(benchmark::State& state) {
     fill_store(run_dir.store_file(), records);
     RecordStore file;
     for (auto _ : state) {
-        file.open(store_path());
+        if (!file.open(store_path())) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         benchmark::DoNotOptimize(file.rewrite(records));
         file.close();
     }

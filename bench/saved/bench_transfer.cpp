@@ -55,7 +55,9 @@ struct Transfer {
 void fill_store(const std::vector<TrackingRecord>& records) {
     create_store_if_missing(store_path());
     RecordStore file;
-    file.open(store_path());
+    if (!file.open(store_path())) {
+        std::abort(); // without its store the benchmark measures nothing
+    }
     if (!file.rewrite(records)) {
         std::abort();
     }
@@ -72,7 +74,9 @@ void StoreRewrite(benchmark::State& state) {
     fill_store(records);
     RecordStore file;
     for (auto _ : state) {
-        file.open(store_path());
+        if (!file.open(store_path())) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         benchmark::DoNotOptimize(file.rewrite(records));
         file.close();
     }

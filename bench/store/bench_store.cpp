@@ -104,7 +104,9 @@ const Files& base_files(int count) {
     const auto records = make_records(count, 0);
     create_store_if_missing(files.store);
     RecordStore store;
-    store.open(files.store);
+    if (!store.open(files.store)) {
+        std::abort(); // without its store the benchmark measures nothing
+    }
     if (!store.rewrite(records)) {
         std::abort();
     }
@@ -134,7 +136,9 @@ void store_reload(benchmark::State& state) {
     const std::string number = gbk("单号"), company = gbk("公司"), note = gbk("备注");
     RecordStore store;
     for (auto _ : state) {
-        store.open(files.store);
+        if (!store.open(files.store)) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         store.go_first();
         const int count = store.count_records();
         for (int i = 0; i < count; ++i) {
@@ -188,7 +192,9 @@ void store_rewrite(benchmark::State& state) {
     const auto records = make_records(count, 1);
     RecordStore store;
     for (auto _ : state) {
-        store.open(path);
+        if (!store.open(path)) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         if (!store.rewrite(records)) {
             state.SkipWithError("rewrite failed");
         }
@@ -221,7 +227,9 @@ void store_append(benchmark::State& state) {
         state.PauseTiming();
         copy_file(files.store, path);
         state.ResumeTiming();
-        store.open(path);
+        if (!store.open(path)) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
         for (const TrackingRecord& r : added) {
             if (!store.append_blank() || !store.write_field(number, r.number) ||
                 !store.write_field(company, r.company) || !store.write_field(note, r.note)) {

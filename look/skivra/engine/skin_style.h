@@ -15,6 +15,8 @@
 namespace skivra {
 
 class SkinStyle : public QProxyStyle {
+    Q_OBJECT
+
 public:
     explicit SkinStyle(const Skin& skin);
 
