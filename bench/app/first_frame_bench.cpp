@@ -7,7 +7,10 @@
 //   (the way it started before the browser was deferred);
 // - process start to the first frame with 10,000 saved numbers and a state
 //   file of 10,000 states, an account set, against the same plain window;
-//   and from that frame until every row shows its state picture.
+//   and from that frame until every row shows its state picture;
+// - 查询 pressed for 中通 1234567890 (the API road) until the reply's page
+//   has loaded, against the minimal window loading the same reply from the
+//   same stand-in address.
 //
 //   bench_first_frame [rounds]
 //
@@ -99,6 +102,9 @@ std::vector<std::string> child_command(const std::string& mode, const std::strin
     if (mode == "plain" || mode == "minimal") {
         return {sibling_program("bench_first_frame_" + mode)};
     }
+    if (mode == "query_minimal") {
+        return {sibling_program("bench_first_frame_minimal"), "query"};
+    }
     // The full store lives in a folder of its own, away from the empty
     // start of the other modes.
     return {sibling_program("bench_first_frame_kesvane"), mode,
@@ -148,7 +154,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const char* modes[] = {"plain", "kesvane", "minimal", "eager", "full"};
+    const char* modes[] = {"plain", "kesvane", "minimal",      "eager",
+                           "full",  "query",   "query_minimal"};
     // Per mode, per report line: the samples of time, peak and tree.
     std::map<std::string, std::map<std::string, std::array<std::vector<double>, 3>>> samples;
     bool failed = false;
@@ -179,6 +186,14 @@ int main(int argc, char** argv) {
     if (failed) {
         return 1;
     }
+    // Per mode: from the press (or the start of the load) to the page.
+    std::map<std::string, std::vector<double>> query_times;
+    for (const char* mode : {"query", "query_minimal"}) {
+        for (size_t i = 0; i < samples[mode]["shown"][0].size(); ++i) {
+            query_times[mode].push_back(samples[mode]["shown"][0][i] -
+                                        samples[mode]["clicked"][0][i]);
+        }
+    }
     std::vector<double> pictures_after_frame;
     for (size_t i = 0; i < samples["full"]["states"][0].size(); ++i) {
         pictures_after_frame.push_back(samples["full"]["states"][0][i] -
@@ -206,6 +221,13 @@ int main(int argc, char** argv) {
                 full_ratio <= 1.30 ? "met" : "NOT met");
     std::printf("  frame -> every picture    %8.1f ms (target <= 300 ms: %s)\n\n", pictures,
                 pictures <= 300 ? "met" : "NOT met");
+
+    const double query_ratio = median(query_times["query"]) / median(query_times["query_minimal"]);
+    std::printf("查询 pressed (中通 1234567890, API road) -> page loaded\n");
+    std::printf("  kesvane                   %8.1f ms\n", median(query_times["query"]));
+    std::printf("  minimal view, same reply  %8.1f ms\n", median(query_times["query_minimal"]));
+    std::printf("  ratio                     %8.2f    (target <= 1.20: %s)\n\n", query_ratio,
+                query_ratio <= 1.20 ? "met" : "NOT met");
 
     std::printf("%-26s %16s %20s %22s\n", "process start -> loaded", "ms", "peak RSS main (MiB)",
                 "RSS all processes (MiB)");

@@ -2,15 +2,19 @@
 // to what the program links, with the first-frame probe and a report once
 // the welcome page has loaded.
 //
-//   bench_first_frame_kesvane kesvane|eager|full|prepare RUN_DIR
+//   bench_first_frame_kesvane kesvane|eager|full|prepare|query RUN_DIR
 //
 // "eager" makes the browser before the window is shown, as the program
 // started before its browser waited for the first frame. "full" starts on
 // the store and state file "prepare" writes (full_store_fixture.h), with an
 // account for the stand-in's query API, and reports "states" once every
 // row's first cell has its state picture, instead of waiting for the page.
+// "query", once the welcome page has loaded, ticks 中通 (the API road), types
+// 1234567890 and presses 查询, reporting "clicked" at the press and "shown"
+// when the reply's page has loaded.
 #include "app/main_window.h"
 #include "app/program_main.h"
+#include "app/window_controls.h"
 #include "bench/app/child_runs.h"
 #include "bench/app/frame_probe.h"
 #include "bench/app/full_store_fixture.h"
@@ -20,6 +24,9 @@
 #include "tools/standin/poll_api.h"
 
 #include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
@@ -63,6 +70,24 @@ void report_when_pictures_shown(SavedRowsModel& rows) {
     QObject::connect(&rows, &SavedRowsModel::modelReset, check);
 }
 
+// Once the welcome page is in, the query as a user makes it; its page
+// ends the run.
+void query_after_welcome(MainWindow& window) {
+    auto* loads = new int(0);
+    QObject::connect(&window.pane(), &ResultPane::downloadComplete, [&window, loads] {
+        if (++*loads > 1) {
+            print_report("shown", monotonic_micros());
+            std::_Exit(0);
+        }
+        const MainControls& controls = window.controls();
+        controls.couriers->item(0)->setCheckState(Qt::Checked);
+        controls.couriers->setCurrentRow(0);
+        controls.number->setText(QStringLiteral("1234567890"));
+        print_report("clicked", monotonic_micros());
+        controls.query->click();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +112,11 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     ProgramHooks hooks;
     hooks.before_window = [&] { set_run_directory(run_dir); };
-    hooks.window_made = [eager, full](MainWindow& window) {
+    hooks.window_made = [eager, full, mode](MainWindow& window) {
+        if (mode == "query") {
+            query_after_welcome(window);
+            return;
+        }
         if (full) {
             report_when_pictures_shown(window.saved_numbers().rows());
             return;
