@@ -4,7 +4,13 @@
 // - process start to the welcome page loaded, and memory, against a minimal
 //   QtWebEngine window loading the same page;
 // - for reference, Kesvane with its browser made before the window is shown
-//   (the way it started before the browser was deferred).
+//   (the way it started before the browser was deferred);
+// - process start to the first frame with 10,000 saved numbers and a state
+//   file of 10,000 states, an account set, against the same plain window;
+//   and from that frame until every row shows its state picture;
+// - 查询 pressed for 中通 1234567890 (the API road) until the reply's page
+//   has loaded, against the minimal window loading the same reply from the
+//   same stand-in address.
 //
 //   bench_first_frame [rounds]
 //
@@ -96,7 +102,13 @@ std::vector<std::string> child_command(const std::string& mode, const std::strin
     if (mode == "plain" || mode == "minimal") {
         return {sibling_program("bench_first_frame_" + mode)};
     }
-    return {sibling_program("bench_first_frame_kesvane"), mode, run_dir};
+    if (mode == "query_minimal") {
+        return {sibling_program("bench_first_frame_minimal"), "query"};
+    }
+    // The full store lives in a folder of its own, away from the empty
+    // start of the other modes.
+    return {sibling_program("bench_first_frame_kesvane"), mode,
+            mode == "full" || mode == "prepare" ? run_dir + "/full" : run_dir};
 }
 
 } // namespace
@@ -133,9 +145,17 @@ int main(int argc, char** argv) {
     sites.export_environment();
     const std::string run_dir = std::filesystem::temp_directory_path() /
                                 ("kesvane-bench-frame-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(run_dir);
+    std::filesystem::create_directories(run_dir + "/full");
+    if (ChildReport prepared; !run_child(child_command("prepare", run_dir), prepared)) {
+        std::fprintf(stderr, "the store of 10,000 numbers could not be written\n");
+        sites.stop();
+        ::kill(bus, SIGTERM);
+        ::kill(xvfb, SIGTERM);
+        return 1;
+    }
 
-    const char* modes[] = {"plain", "kesvane", "minimal", "eager"};
+    const char* modes[] = {"plain", "kesvane", "minimal",      "eager",
+                           "full",  "query",   "query_minimal"};
     // Per mode, per report line: the samples of time, peak and tree.
     std::map<std::string, std::map<std::string, std::array<std::vector<double>, 3>>> samples;
     bool failed = false;
@@ -166,6 +186,19 @@ int main(int argc, char** argv) {
     if (failed) {
         return 1;
     }
+    // Per mode: from the press (or the start of the load) to the page.
+    std::map<std::string, std::vector<double>> query_times;
+    for (const char* mode : {"query", "query_minimal"}) {
+        for (size_t i = 0; i < samples[mode]["shown"][0].size(); ++i) {
+            query_times[mode].push_back(samples[mode]["shown"][0][i] -
+                                        samples[mode]["clicked"][0][i]);
+        }
+    }
+    std::vector<double> pictures_after_frame;
+    for (size_t i = 0; i < samples["full"]["states"][0].size(); ++i) {
+        pictures_after_frame.push_back(samples["full"]["states"][0][i] -
+                                       samples["full"]["frame"][0][i]);
+    }
 
     auto med = [&](const char* mode, const char* line, int i) {
         return median(samples[mode][line][i]);
@@ -179,6 +212,22 @@ int main(int argc, char** argv) {
                 med("kesvane", "frame", 0) / med("plain", "frame", 0));
     std::printf("  kesvane, browser first    %8.1f ms   (for reference)\n\n",
                 med("eager", "frame", 0));
+
+    const double full_ratio = med("full", "frame", 0) / med("plain", "frame", 0);
+    const double pictures = median(pictures_after_frame);
+    std::printf("10,000 saved numbers and 10,000 states, account set\n");
+    std::printf("  process start -> frame    %8.1f ms\n", med("full", "frame", 0));
+    std::printf("  ratio to plain            %8.2f    (target <= 1.30: %s)\n", full_ratio,
+                full_ratio <= 1.30 ? "met" : "NOT met");
+    std::printf("  frame -> every picture    %8.1f ms (target <= 300 ms: %s)\n\n", pictures,
+                pictures <= 300 ? "met" : "NOT met");
+
+    const double query_ratio = median(query_times["query"]) / median(query_times["query_minimal"]);
+    std::printf("查询 pressed (中通 1234567890, API road) -> page loaded\n");
+    std::printf("  kesvane                   %8.1f ms\n", median(query_times["query"]));
+    std::printf("  minimal view, same reply  %8.1f ms\n", median(query_times["query_minimal"]));
+    std::printf("  ratio                     %8.2f    (target <= 1.20: %s)\n\n", query_ratio,
+                query_ratio <= 1.20 ? "met" : "NOT met");
 
     std::printf("%-26s %16s %20s %22s\n", "process start -> loaded", "ms", "peak RSS main (MiB)",
                 "RSS all processes (MiB)");
