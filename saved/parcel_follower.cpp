@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <climits>
 #include <filesystem>
 #include <mutex>
 

@@ -46,6 +46,9 @@ def _stop_desktop():
 
 class E2ECase(unittest.TestCase):
     standin_args = ["--captcha-code", CAPTCHA_CODE]
+    # QT_LOGGING_RULES for the programs a test starts, when it reads their
+    # log lines; the test's own environment is put back afterwards.
+    logging_rules = None
 
     @classmethod
     def setUpClass(cls):
@@ -60,12 +63,20 @@ class E2ECase(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix=self._testMethodName + "-", dir=self.class_root)
         self.programs = []
+        self._rules_before = os.environ.get("QT_LOGGING_RULES")
+        if self.logging_rules is not None:
+            os.environ["QT_LOGGING_RULES"] = self.logging_rules
 
     def tearDown(self):
         if self._failed():
             self._keep_evidence()
         for program in self.programs:
             program.stop()
+        if self.logging_rules is not None:
+            if self._rules_before is None:
+                os.environ.pop("QT_LOGGING_RULES", None)
+            else:
+                os.environ["QT_LOGGING_RULES"] = self._rules_before
 
     def _failed(self):
         outcome = getattr(self, "_outcome", None)

@@ -50,17 +50,7 @@ def store_bytes(head, numbers, courier="中通"):
 
 class SavedListFollowsItsFile(E2ECase):
 
-    def setUp(self):
-        super().setUp()
-        self._rules = os.environ.get("QT_LOGGING_RULES")
-        os.environ["QT_LOGGING_RULES"] = "kesvane.store.info=true;kesvane.store.debug=true"
-
-    def tearDown(self):
-        if self._rules is None:
-            os.environ.pop("QT_LOGGING_RULES", None)
-        else:
-            os.environ["QT_LOGGING_RULES"] = self._rules
-        super().tearDown()
+    logging_rules = "kesvane.store.info=true;kesvane.store.debug=true"
 
     def count(self, *starts):
         with open(self.program.output_path, encoding="utf-8", errors="replace") as f:

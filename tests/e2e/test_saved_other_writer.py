@@ -22,17 +22,7 @@ RELOAD_LINE = "kesvane.store: the saved list shows"
 
 class SavedListAndAnotherWriter(E2ECase):
 
-    def setUp(self):
-        super().setUp()
-        self._rules = os.environ.get("QT_LOGGING_RULES")
-        os.environ["QT_LOGGING_RULES"] = "kesvane.store.info=true"
-
-    def tearDown(self):
-        if self._rules is None:
-            os.environ.pop("QT_LOGGING_RULES", None)
-        else:
-            os.environ["QT_LOGGING_RULES"] = self._rules
-        super().tearDown()
+    logging_rules = "kesvane.store.info=true"
 
     def writer(self, *args):
         result = subprocess.run([WRITER, args[0], self.program.store_path] + list(args[1:]),

@@ -64,8 +64,9 @@ class SecretStore(E2ECase):
         super().tearDown()
         self.env.__exit__()
 
-    def test_key_kept_in_the_keyring_and_used_after_a_restart(self):
-        self.start_program()
+    def type_account_into_settings(self):
+        """Chooses the account road in 设置, types the key and the customer
+        and saves, once the window says the key goes to the keyring."""
         window = open_settings(self.ui)
         wait_for(lambda: "授权码保存在系统密钥环中。" in labels(window),
                  what=lambda: f"the window to name the keyring (labels: {labels(window)})")
@@ -73,6 +74,10 @@ class SecretStore(E2ECase):
         set_text(edit_box(self.ui, window, 0), POLL_KEY)
         set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
         press_ok(self.ui, window)
+
+    def test_key_kept_in_the_keyring_and_used_after_a_restart(self):
+        self.start_program()
+        self.type_account_into_settings()
 
         path = settings_path(self.program)
         with open(path, encoding="utf-8") as f:
@@ -150,13 +155,7 @@ class SecretStore(E2ECase):
         self.save_by_query("STEP2")
         self.assertNotIn("刷新状态", self.popup_items())
 
-        window = open_settings(self.ui)
-        wait_for(lambda: "授权码保存在系统密钥环中。" in labels(window),
-                 what=lambda: f"the window to name the keyring (labels: {labels(window)})")
-        choose(self.ui, window, "快递100企业账户")
-        set_text(edit_box(self.ui, window, 0), POLL_KEY)
-        set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
-        press_ok(self.ui, window)
+        self.type_account_into_settings()
         self.assertEqual(stored_key(), POLL_KEY)
 
         # At once: F5 asks for every saved number, and the row popup offers

@@ -24,6 +24,20 @@ class OtherWriterTest : public SavedListFixture {
 protected:
     // Another copy of the program editing record `n` in place through its
     // memory map.
+    // Types `note` into the open edit window and presses its save button. A
+    // failed save leaves the window open; it is closed and the test goes on.
+    static void save_note(QDialog* edit, const QString& note) {
+        edit->findChild<QPlainTextEdit*>()->setPlainText(note);
+        for (QPushButton* button : edit->findChildren<QPushButton*>()) {
+            if (button->objectName() == QStringLiteral("编辑按钮")) {
+                button->click();
+            }
+        }
+        if (edit->isVisible()) {
+            edit->reject();
+        }
+    }
+
     void edit_in_place(int n, const Saved& record) const {
         RecordStore other;
         ASSERT_TRUE(other.open(run_dir->store_file()));
@@ -82,16 +96,7 @@ TEST_F(OtherWriterTest, AnInPlaceEditSurvivesEveryWriteOfTheList) {
              click_row(0);
              answer_modal_window([this](QDialog* edit) {
                  edit_in_place(2, kEdited);
-                 edit->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("mine"));
-                 for (QPushButton* button : edit->findChildren<QPushButton*>()) {
-                     if (button->objectName() == QStringLiteral("编辑按钮")) {
-                         button->click();
-                     }
-                 }
-                 // A failed save leaves the window open; the test goes on.
-                 if (edit->isVisible()) {
-                     edit->reject();
-                 }
+                 save_note(edit, QStringLiteral("mine"));
              });
              window->saved_numbers().open_edit_window();
          },
@@ -132,15 +137,7 @@ TEST_F(OtherWriterTest, ARecordTheOtherWriterChangedIsNotDeletedOrEditedButTold)
     messages->messages.clear();
     answer_modal_window([this](QDialog* edit) {
         edit_in_place(3, {"3-OTHER", "EMS", ""});
-        edit->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("mine"));
-        for (QPushButton* button : edit->findChildren<QPushButton*>()) {
-            if (button->objectName() == QStringLiteral("编辑按钮")) {
-                button->click();
-            }
-        }
-        if (edit->isVisible()) {
-            edit->reject();
-        }
+        save_note(edit, QStringLiteral("mine"));
     });
     window->saved_numbers().open_edit_window();
     ASSERT_EQ(messages->messages.size(), 1u);

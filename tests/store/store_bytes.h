@@ -16,6 +16,16 @@
 
 namespace store_test {
 
+// `count` records numbered from 0 after `prefix`, each with a long note, so
+// that a rewrite of a few hundred takes a measurable moment.
+inline std::vector<kesvane::TrackingRecord> numbered(const std::string& prefix, int count) {
+    std::vector<kesvane::TrackingRecord> records;
+    for (int i = 0; i < count; ++i) {
+        records.push_back({prefix + std::to_string(i), kesvane::gbk("韵达"), std::string(90, 'n')});
+    }
+    return records;
+}
+
 inline void put_le(std::string& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes[at + i] = static_cast<char>(value >> (8 * i));

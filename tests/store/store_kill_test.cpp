@@ -16,14 +16,6 @@ using namespace store_test;
 
 namespace {
 
-std::vector<TrackingRecord> numbered(const std::string& prefix, int count) {
-    std::vector<TrackingRecord> records;
-    for (int i = 0; i < count; ++i) {
-        records.push_back({prefix + std::to_string(i), gbk("韵达"), std::string(90, 'n')});
-    }
-    return records;
-}
-
 std::vector<TrackingRecord> stored_records(const std::string& path) {
     RecordStore store;
     std::vector<TrackingRecord> records;

@@ -27,14 +27,6 @@ namespace {
 constexpr const char* kChildStore = "KESVANE_TEST_CHILD_STORE";
 constexpr const char* kChildTest = "StorePlatformChild.RewritesUntilKilled";
 
-std::vector<TrackingRecord> numbered(const std::string& prefix, int count) {
-    std::vector<TrackingRecord> records;
-    for (int i = 0; i < count; ++i) {
-        records.push_back({prefix + std::to_string(i), gbk("韵达"), std::string(90, 'n')});
-    }
-    return records;
-}
-
 std::vector<TrackingRecord> stored_records(const std::string& path) {
     auto records = read_store_file(path);
     return records ? records.value() : std::vector<TrackingRecord>{};
