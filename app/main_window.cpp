@@ -112,13 +112,15 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     }
     start_up();
     // The browser engine takes longer to start than the whole window takes
-    // to appear; the window is on screen and taking input meanwhile.
+    // to appear; the window is on screen and taking input meanwhile. The
+    // rows' states come first: the engine's start keeps both cores busy for
+    // a second or two, and the pictures would wait behind it.
     after_first_frame(this, [this] {
-        pane_->create_browser();
         saved_numbers_->follow_store();
         follower_->start_up();
         follower_->start_automatic();
         read_secret_key_when_needed();
+        QTimer::singleShot(0, this, [this] { pane_->create_browser(); });
     });
 }
 
@@ -226,7 +228,13 @@ void MainWindow::connect_follower() {
     connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
     connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
     // A row deleted here or by another copy takes its notice's id along.
-    const auto forget_gone = [this] { notifier_->keep_only(follower_->listed_parcels()); };
+    // Listing the parcels of a long list costs a moment; with no notice
+    // shown there is nothing to forget.
+    const auto forget_gone = [this] {
+        if (notifier_->remembers_any()) {
+            notifier_->keep_only(follower_->listed_parcels());
+        }
+    };
     connect(&saved_numbers_->rows(), &QAbstractItemModel::modelReset, notifier_, forget_gone);
     connect(&saved_numbers_->rows(), &QAbstractItemModel::rowsRemoved, notifier_, forget_gone);
     connect(follower_.get(), &ParcelFollower::availableChanged, this,
