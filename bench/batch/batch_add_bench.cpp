@@ -7,6 +7,7 @@
 // Targets: one store write, no request, under 1 s.
 #include "app/batch_window.h"
 #include "app/main_window.h"
+#include "app/settings/settings_holder.h"
 #include "base/message_box.h"
 #include "base/result_pane.h"
 #include "config/settings.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 
 #include <cstdio>
 #include <filesystem>

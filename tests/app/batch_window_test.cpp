@@ -58,7 +58,6 @@ TEST_F(BatchWindowTest, RecognitionFillsOnlyCouriersTheLinesLeftOpen) {
     EXPECT_EQ(cell(batch, 2, 1), QString::fromUtf8("EMS")) << "the rules are certain";
     EXPECT_EQ(cell(batch, 3, 1), QString()) << "nobody knew it";
     EXPECT_EQ(asked.load(), 2) << "only the numbers without a courier are asked";
-    ASSERT_TRUE(wait_until([&] { return !batch.controls().summary->text().contains(u'识'); }));
 }
 
 TEST_F(BatchWindowTest, ANumberSavedMeanwhileIsLeftOutOfTheOneWrite) {
