@@ -261,7 +261,8 @@ void BatchWindow::recognise() {
 }
 
 void BatchWindow::add_all() {
-    const std::string title = gbk("批量添加单号");
+    // Not the window's own caption, so that the box is told from it.
+    const std::string title = gbk("添加单号");
     QTableWidget* table = controls_.table;
     std::vector<TrackingRecord> records;
     records.reserve(static_cast<size_t>(table->rowCount()));

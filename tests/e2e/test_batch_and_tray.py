@@ -116,16 +116,16 @@ class BatchAdd(E2ECase):
 
         # 添加 with a courier missing is refused with a word, nothing written.
         driver.click(self.ui.find(window, "push button", "添加(A)"))
-        texts = self.ui.answer_box("批量添加单号")
+        texts = self.ui.answer_box("添加单号")
         self.assertIn("表中第 5 行（9876543210）还没有快递公司，请在表中选择。", texts)
         self.assertEqual(os.stat(self.program.store_path).st_ino, before.st_ino)
 
         # The courier is chosen in the table, as a user corrects a line.
         cell = table.queryTable().getAccessibleAt(4, 1)
+        # A double click opens the courier choice (its keys come after the
+        # click in the program's queue); the choices: none, then the check
+        # list's order: 中通 天天 申通 韵达.
         driver.click_at(*driver.center(cell), repeat=2)
-        combo = self.ui.find(window, "combo box")
-        wait_for(lambda: driver.has_state(combo, "FOCUSED"), what="the courier choice to open")
-        # The choices: none, then the check list's order: 中通 天天 申通 韵达.
         driver.key(*(["Down"] * 4), "Return")
         wait_for(lambda: rows()[4][1] == "韵达", what=lambda: f"韵达 chosen ({rows()[4]})")
 
@@ -133,7 +133,7 @@ class BatchAdd(E2ECase):
             driver.screenshot(os.path.join(screenshot_folder(), "batch-window.png"),
                               region=driver.extents(window))
         driver.click(self.ui.find(window, "push button", "添加(A)"))
-        texts = self.ui.answer_box("批量添加单号")
+        texts = self.ui.answer_box("添加单号")
         self.assertIn("添加成功！共添加 5 个单号。", texts)
         self.ui.no_window("批量添加单号")
 
