@@ -2,16 +2,19 @@
 批量添加单号, reviewed and corrected in the table, saved with 添加 in one
 store write. Keeping on in the notification area (a trayer panel gives
 the desktop one): with automatic refresh and the setting on, closing the
-window leaves the program running; the icon brings the window back and
-its menu ends the program.
+window leaves the program running; the icon's menu refreshes, a
+notification's click brings the window back with the row selected, so do
+the icon and its menu, and the menu ends the program.
 
 With KESVANE_E2E_SCREENSHOTS set to a folder, the batch window and the
 icon's menu are photographed into it (docs/screenshots takes them)."""
 
+import json
 import os
 import re
 import struct
 import subprocess
+import time
 
 import driver
 import harness
@@ -158,7 +161,8 @@ class KeepInTray(E2ECase):
         cls.environment = settings_steps.Environment(
             KESVANE_KUAIDI100_CUSTOMER=settings_steps.POLL_CUSTOMER,
             KESVANE_KUAIDI100_QUERY_KEY=settings_steps.POLL_KEY,
-            KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url)
+            KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url,
+            KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS="0")
         cls.environment.__enter__()
         # The notification area, there before the program starts, as on a
         # desktop.
@@ -217,7 +221,22 @@ class KeepInTray(E2ECase):
         x, y = self.icon_place()
         return self.ui.popup_menu_after(lambda: driver.click_at(x, y, button=3))
 
+    def notifications(self):
+        try:
+            with open(self.notifications_path, encoding="utf-8") as f:
+                return [json.loads(line) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+
     def test_closed_window_keeps_running_in_the_tray(self):
+        self.notifications_path = os.path.join(self.root, "notifications.jsonl")
+        server = harness.start_process(
+            ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                              "notification_server.py"),
+             "--record", self.notifications_path, "--invoke-default"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(harness.end_process, server)
+        self.assertIn(b"ready", server.stdout.readline())
         self.start_program()
         window = settings_steps.open_settings(self.ui)
         tray_box = settings_steps.control(self.ui, window, "check box",
@@ -234,6 +253,18 @@ class KeepInTray(E2ECase):
         with open(settings_steps.settings_path(self.program), encoding="utf-8") as f:
             self.assertIn("follow_keep_in_tray = on", f.read())
 
+        # A saved parcel whose state changed since it was last asked.
+        self.query("STATE5", "中通")
+        wait_for(lambda: [row[0] for row in self.ui.saved_rows()] == ["STATE5"],
+                 what="STATE5 in the saved list")
+        two_hours_ago = int(time.time()) - 2 * 60 * 60
+        with open(os.path.join(self.program.run_dir, "Danhao.state.json"), "w",
+                  encoding="utf-8") as f:
+            json.dump({"format": "kesvane-follow-state", "version": 1, "entries": [
+                {"number": "STATE5", "com": "zhongtong", "state": "0",
+                 "latestTime": "2012-03-18 08:00:00", "latestText": "已揽收",
+                 "checkedAt": two_hours_ago, "asks": [two_hours_ago]}]}, f)
+
         self.close_window()
         menu = self.tray_menu()
         self.assertEqual(self.ui.menu_items(menu), ["显示窗口", "刷新状态", "退出"])
@@ -241,7 +272,17 @@ class KeepInTray(E2ECase):
             x, y, w, h = driver.extents(menu)
             driver.screenshot(os.path.join(screenshot_folder(), "tray-menu.png"),
                               region=(x - 120, y - 40, w + 240, h + 80))
-        driver.click(self.ui.find(menu, "menu item", "显示窗口"))
+        # 刷新状态 asks with the window closed; the server clicks the
+        # notification, and the window comes up with the parcel's row.
+        driver.click(self.ui.find(menu, "menu item", "刷新状态"))
+        shown = wait_for(self.notifications, what="a notification")
+        self.assertEqual(shown[0]["summary"], "单号 STATE5 正在派件")
+        self.ui.main()
+        wait_for(lambda: driver.has_state(self.ui.saved_cell(0, 0), "SELECTED"),
+                 what="the parcel's row to be selected")
+
+        self.close_window()
+        driver.click(self.ui.find(self.tray_menu(), "menu item", "显示窗口"))
         self.ui.main()
 
         # A click on the icon brings the window back too.
