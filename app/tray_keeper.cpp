@@ -37,8 +37,11 @@ void TrayKeeper::apply_settings(const FollowSettings& follow) {
     const bool shown = keeps_running();
     icon_->setVisible(shown);
     // While the icon holds the program, a window closed last (a box shown
-    // while the main window is hidden) must not end it.
-    QApplication::setQuitOnLastWindowClosed(!shown);
+    // while the main window is hidden) must not end it. Left alone otherwise.
+    if (shown != holding_) {
+        holding_ = shown;
+        QApplication::setQuitOnLastWindowClosed(!shown);
+    }
 }
 
 bool TrayKeeper::keeps_running() const {

@@ -43,6 +43,7 @@ private:
     QMenu* menu_;
     QAction* refresh_;
     bool wanted_ = false;
+    bool holding_ = false; // the program stays when its last window closes
 };
 
 } // namespace kesvane
