@@ -19,6 +19,8 @@ from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, edit_b
 
 
 AUTO_REFRESH = "每小时自动刷新已保存单号的状态"
+# Asked by no other test of this class.
+NUMBER = "STEP5"
 
 
 def secret_service_up():
@@ -159,6 +161,15 @@ class SecretStore(E2ECase):
                  what=f"the popup item {item!r} to have a place")
         driver.click(node)
 
+    def state_entry(self, number):
+        path = os.path.join(self.program.run_dir, "Danhao.state.json")
+        try:
+            with open(path, encoding="utf-8") as f:
+                state = json.load(f)
+        except (FileNotFoundError, ValueError):
+            return {}
+        return next((e for e in state.get("entries", []) if e.get("number") == number), {})
+
     def move_state_back(self, seconds):
         """Every time the state file holds goes `seconds` into the past, as if
         the asks had been made that long ago."""
@@ -209,31 +220,36 @@ class SecretStore(E2ECase):
             self.start_program()
         self.type_account_into_settings()
         self.assertEqual(stored_key(), POLL_KEY)
-        self.save_by_query("STEP1")
-        asked = self.asks().get("STEP1", 0)
+        # A number of its own: the stand-in's answers move on with each ask,
+        # and a parcel signed for is asked no more.
+        self.save_by_query(NUMBER)
+        asked = self.asks().get(NUMBER, 0)
 
         # The popup's 刷新状态 asks for the row's number through the account.
         self.choose_from_popup("刷新状态")
-        wait_for(lambda: self.asks().get("STEP1", 0) > asked,
-                 what=lambda: f"刷新状态 to ask for STEP1 (asks {self.asks()})")
+        wait_for(lambda: self.asks().get(NUMBER, 0) > asked,
+                 what=lambda: f"刷新状态 to ask for {NUMBER} (asks {self.asks()})")
         wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
                  what="the row's state")
 
         # 查看上次结果 shows the stored history and asks nobody.
-        asked = self.asks().get("STEP1", 0)
+        asked = self.asks().get(NUMBER, 0)
         self.choose_from_popup("查看上次结果")
         self.ui.wait_pane_text("未重新查询")
-        self.assertIn("STEP1", self.ui.pane_text())
-        self.assertEqual(self.asks().get("STEP1", 0), asked)
+        self.assertIn(NUMBER, self.ui.pane_text())
+        self.assertEqual(self.asks().get(NUMBER, 0), asked)
 
         # Automatic refresh, switched on in 设置: with the asks an hour back
         # the next tick asks again, and the one after passes the number by.
+        # Once the popup's refresh is in the state file, it goes an hour back.
+        wait_for(lambda: self.state_entry(NUMBER).get("asks"),
+                 what=f"{NUMBER}'s ask in the state file")
         self.move_state_back(60 * 60)
         self.switch_on_automatic_refresh()
         with open(settings_path(self.program), encoding="utf-8") as f:
             self.assertIn("follow_auto_refresh = on\n", f.read())
-        wait_for(lambda: self.asks().get("STEP1", 0) > asked,
-                 what=lambda: f"an automatic refresh of STEP1 (asks {self.asks()})")
+        wait_for(lambda: self.asks().get(NUMBER, 0) > asked,
+                 what=lambda: f"an automatic refresh of {NUMBER} (asks {self.asks()})")
         self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
 
 
