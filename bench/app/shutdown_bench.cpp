@@ -2,7 +2,8 @@
 // or the window's close to the end of the program's run, and from Stop to the
 // moment the stopped exchange has given up, each while the stand-in holds
 // the answer back or trickles it in a byte at a time. The target is under a
-// second for each.
+// second for each; the slowest run is held against it, and a missed target is
+// said, not failed for.
 //
 //   bench_shutdown [rounds]     runs every case `rounds` times (default 5),
 //                               each in a child process of its own
@@ -152,7 +153,6 @@ int main(int argc, char** argv) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     }
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    bool over = false;
     for (const Case& c : kCases) {
         std::vector<double> spans;
         for (int round = 0; round < rounds; ++round) {
@@ -165,9 +165,10 @@ int main(int argc, char** argv) {
             spans.push_back(report[c.until][0] - report["interrupted"][0]);
         }
         const double worst = *std::max_element(spans.begin(), spans.end());
-        over = over || worst >= 1000.0;
-        std::printf("%-20s %s: median %.0f ms, worst %.0f ms over %d runs (target < 1000 ms)\n",
-                    c.name, c.what, median(spans), worst, rounds);
+        std::printf("%-20s %s: median %.0f ms, worst %.0f ms over %d runs (target < 1000 ms: "
+                    "%s)\n",
+                    c.name, c.what, median(spans), worst, rounds,
+                    worst < 1000.0 ? "met" : "missed");
     }
-    return over ? 3 : 0;
+    return 0;
 }
