@@ -61,9 +61,11 @@ ApiPage query_express_api(const StopToken& stop, const Config& sites,
     // API instead; its page body goes on exactly like the plain reply.
     const Outcome<HttpReply> reply =
         account ? poll_query(*account, company_code, number, control)
-                : web_request(api_request_address(sites, company_code, number), "GET",
-                              std::nullopt, {}, {}, control);
+                : web_request(api_request_address(sites, company_code, number), "GET", std::nullopt,
+                              {}, {}, control);
     if (stop.stop_requested()) {
+        // Whoever looks into a page that never came sees why.
+        qCDebug(lcNet, "the API query was stopped; its answer is dropped");
         return {StagedPage({}), false};
     }
     log_exchange(reply);
@@ -95,6 +97,7 @@ Task start_api_road(QObject* context, const Config& sites, std::optional<PollSer
          on_trouble = std::move(on_trouble)](ApiPage answer) {
             // A later query or Stop came meanwhile: its page (or none) stays.
             if (!still_latest(turn) || !pane) {
+                qCDebug(lcNet, "the API query's answer came after a later query; it is dropped");
                 return;
             }
             if (answer.trouble && on_trouble) {

@@ -108,6 +108,10 @@ void ChinaPostRoad::query() {
             picture.wait();
             control.cancel = stop.flag();
             const Outcome<HttpReply> reply = post_form(address, address, body, control);
+            if (stop.stop_requested()) {
+                qCDebug(lcNet, "the China Post query was stopped; its answer is dropped");
+                return std::string();
+            }
             if (!reply && !is_cancelled(reply.failure())) {
                 log_failure(lcNet(), "the China Post query", reply.failure());
             }
@@ -119,6 +123,8 @@ void ChinaPostRoad::query() {
             // A newer query owns the pane, or the pane has gone: this reply
             // is nobody's any more.
             if (!turns_.is_latest(turn) || !pane_) {
+                qCDebug(lcNet,
+                        "the China Post query's answer came after a later query; it is dropped");
                 return;
             }
             // Query comes back once this page has loaded; an earlier page

@@ -41,7 +41,11 @@ Task start_update_check(QObject* context, const Config& sites, const std::string
         [address = version_file_address(sites), running_version](const StopToken& stop) {
             RequestControl control;
             control.cancel = stop.flag();
-            return check_for_update(address, running_version, control);
+            Outcome<VersionVerdict> verdict = check_for_update(address, running_version, control);
+            if (stop.stop_requested()) {
+                qCDebug(lcNet, "the update check was stopped; its answer is dropped");
+            }
+            return verdict;
         },
         std::move(answer_ready));
 }

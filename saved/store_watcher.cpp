@@ -86,6 +86,8 @@ void StoreWatcher::settle() {
 
 void StoreWatcher::check() {
     if (busy_ && busy_()) {
+        // Said, so that one can tell a look put off from no look.
+        qCDebug(lcStore, "the list is busy; the store is looked at again later");
         settle_.start(kBusyRetryMs);
         return;
     }

@@ -103,24 +103,6 @@ TEST_F(ApiRoadTest, UnreachableApiGivesTheFooterOnlyPage) {
     EXPECT_TRUE(page_text(*pane).contains(QStringLiteral("Powered by Kesvane")));
 }
 
-TEST_F(ApiRoadTest, StopDuringASlowRequestShowsNothingNew) {
-    write_file(run_dir->report_file(), "earlier page");
-    const QUrl shown_before = pane->view()->url();
-    sites.set_api_delay(5000);
-    query("1234567890");
-    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
-    ASSERT_FALSE(query_button()->isEnabled());
-
-    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
-    EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
-
-    // Give a worker that was not really ended time to write and show.
-    QTest::qWait(1500);
-    EXPECT_EQ(report_bytes(), "earlier page");
-    EXPECT_EQ(pane->view()->url(), shown_before);
-    EXPECT_TRUE(staged_pages(run_dir->path() / "temp").empty());
-}
-
 TEST_F(ApiRoadTest, StopWithoutAWorkerIsHarmless) {
     auto* stop = window->controls().stop;
     QTest::mouseClick(stop, Qt::LeftButton);
@@ -143,24 +125,6 @@ TEST_F(ApiRoadTest, TwoQueriesInARowReplaceThePage) {
     EXPECT_EQ(second.find(gbk("已签收")), std::string::npos);
     EXPECT_EQ(second.substr(second.size() - api_report_footer(config()).size()),
               api_report_footer(config()));
-}
-
-TEST_F(ApiRoadTest, NewQueryEndsTheRunningWorker) {
-    // The menu item reaches run_query while the button is disabled.
-    sites.set_api_delay(3000);
-    query("1234567890");
-    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
-    sites.set_api_delay(0);
-    sites.clear_requests();
-    window->controls().number->setText(QStringLiteral("ZTO2012031501"));
-    menu_item(*window, "查询(&C)")->trigger();
-    ASSERT_TRUE(wait_until([&] {
-        return report_bytes().find("ZTO2012031501") != std::string::npos ||
-               report_bytes().find(gbk("运输")) != std::string::npos;
-    }));
-    const std::string page = report_bytes();
-    QTest::qWait(3500); // the first worker's reply would have come by now
-    EXPECT_EQ(report_bytes(), page) << "the ended worker wrote nothing";
 }
 
 TEST_F(ApiRoadTest, ClosingTheWindowDuringARequestRemovesThePage) {

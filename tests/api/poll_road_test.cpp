@@ -161,33 +161,6 @@ TEST_F(PollRoadTest, FailuresAreSaidInThePage) {
     EXPECT_TRUE(messages->messages.empty()) << "no box interrupts the user";
 }
 
-TEST_F(PollRoadTest, StopDuringAStalledExchangeShowsNothingNew) {
-    write_file(run_dir->report_file(), "earlier page");
-    const QUrl shown_before = pane->view()->url();
-    query("SLOW1");
-    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
-    ASSERT_FALSE(query_button()->isEnabled());
-
-    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
-    EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
-    QTest::qWait(2500); // the stalled exchange would have answered and been shown by now
-    EXPECT_EQ(report_bytes(), "earlier page");
-    EXPECT_EQ(pane->view()->url(), shown_before);
-}
-
-TEST_F(PollRoadTest, NewerQueryWinsOverAStalledOne) {
-    query("SLOW3");
-    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s).has_value());
-    window->controls().number->setText(QStringLiteral("ZTO2012031501"));
-    menu_item(*window, "查询(&C)")->trigger();
-    ASSERT_TRUE(
-        wait_until([&] { return report_bytes().find("ZTO2012031501") != std::string::npos; }));
-    const std::string page = report_bytes();
-    EXPECT_NE(page.find(gbk("状态：在途")), std::string::npos);
-    QTest::qWait(3500); // the stalled exchange would have answered by now
-    EXPECT_EQ(report_bytes(), page) << "the older query wrote nothing";
-}
-
 TEST_F(PollRoadTest, WithoutACompleteAccountTheApiRoadIsUnchanged) {
     struct Case {
         const char* what;

@@ -150,5 +150,19 @@ class E2ECase(unittest.TestCase):
         else:
             self.ui.press("查询")
 
+    def log_lines(self, piece, program=None):
+        """The lines of a program's output (this test's last one unless
+        named) that hold `piece`; log lines need `logging_rules`."""
+        program = program or self.program
+        try:
+            with open(program.output_path, encoding="utf-8", errors="replace") as f:
+                return [line for line in f if piece in line]
+        except FileNotFoundError:
+            return []
+
+    def wait_log_line(self, piece, timeout=harness.DEFAULT_TIMEOUT, program=None):
+        return harness.wait_for(lambda: self.log_lines(piece, program), timeout,
+                                what=f"a line holding {piece!r} in the program's log")
+
     def wait_query_enabled(self, timeout=harness.DEFAULT_TIMEOUT):
         harness.wait_for(self.ui.query_button_enabled, timeout, what="查询 to be enabled again")

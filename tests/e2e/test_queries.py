@@ -1,7 +1,6 @@
 """Start, caption, a query on each road, and Stop, driven from outside."""
 
 import os
-import time
 import unittest
 
 import driver
@@ -26,6 +25,8 @@ ROADS = [
 
 
 class StartAndQueries(E2ECase):
+
+    logging_rules = "kesvane.net.debug=true"
 
     def test_start_shows_caption_and_welcome_page(self):
         self.start_program()
@@ -75,12 +76,11 @@ class StartAndQueries(E2ECase):
         self.start_program()
         self.query("SLOW6", "中通")
         self.standin.wait_request(r"^GET /api\?.*&nu=SLOW6&")
-        asked = time.monotonic()
         self.assertFalse(self.ui.query_button_enabled(), "查询 stays disabled while the query runs")
         self.ui.press("停止查询")
         wait_for(self.ui.query_button_enabled, 5, what="Stop to enable 查询 at once")
-        # Past the moment the stand-in answers: the stopped query shows nothing.
-        time.sleep(max(0.0, asked + 6 + 3 - time.monotonic()))
+        # The stopped exchange has given up: from here on it can show nothing.
+        self.wait_log_line("kesvane.net: the API query was stopped; its answer is dropped")
         self.assertNotIn("SLOW6", self.ui.pane_text())
         if os.path.exists(self.program.report_path):
             with open(self.program.report_path, "rb") as report:

@@ -8,12 +8,8 @@ import subprocess
 import unittest
 
 import driver
+import saved_steps
 from e2e_case import E2ECase
-from harness import wait_for
-
-ADD_WINDOW_COURIERS = ["中通", "天天", "申通", "圆通", "汇通", "鑫飞鸿", "中铁", "亚风", "韵达", "速尔",
-                       "新邦", "星辰", "顺丰", "快捷", "TNT", "DHL", "EMS", "德邦", "宅急送",
-                       "飞康达", "FEDEX", "中国邮政", "广东邮政", "中邮物流"]
 
 # number, courier picked in the add window, note
 ENTRIES = [
@@ -26,31 +22,7 @@ ENTRIES = [
 class SavedNumbers(E2ECase):
 
     def add_numbers(self, entries):
-        self.ui.menu("文件(F)", "添加单号(A)")
-        window = self.ui.window("添加快递单号")
-        for number, courier, note in entries:
-            boxes = sorted(self.ui.find_all(window, "text"), key=lambda n: driver.extents(n)[1])
-            number_box, note_box = boxes[0], boxes[-1]
-            driver.click(number_box)
-            driver.type_text(number)
-            # Tab to the courier box and walk to the courier with the arrows.
-            driver.key("Tab")
-            combo = self.ui.find(window, "combo box")
-            wait_for(lambda: driver.has_state(combo, "FOCUSED"), what="the courier box to take the focus")
-            steps = ADD_WINDOW_COURIERS.index(courier) - ADD_WINDOW_COURIERS.index(combo.name)
-            driver.key(*(["Down"] * steps if steps > 0 else ["Up"] * -steps))
-            wait_for(lambda: self.ui.find(window, "combo box").name == courier,
-                     what=f"the add window's courier to be {courier}")
-            driver.click(note_box)
-            driver.key("ctrl+a", "BackSpace")
-            driver.type_text(note)
-            driver.click(self.ui.find(window, "push button", "添加(A)"))
-            texts = self.ui.answer_box("添加成功")
-            self.assertIn("添加成功！", texts)
-            wait_for(lambda: any(row[0] == number for row in self.ui.saved_rows()),
-                     what=f"{number} in the list")
-        driver.key("Escape")
-        self.ui.no_window("添加快递单号")
+        saved_steps.add_numbers(self.ui, entries)
 
     def drag_row(self, source, target):
         sx, sy = driver.center(self.ui.saved_cell(source))
@@ -64,8 +36,7 @@ class SavedNumbers(E2ECase):
         driver.xdotool("mouseup", 1)
 
     def wait_rows(self, numbers, what, timeout=30):
-        wait_for(lambda: [row[0] for row in self.ui.saved_rows()] == numbers, timeout,
-                 what=lambda: f"{what}: rows {numbers} (are {[r[0] for r in self.ui.saved_rows()]})")
+        saved_steps.wait_rows(self.ui, numbers, what, timeout)
 
     def test_add_sort_drag_and_find_again_after_restart(self):
         self.start_program()

@@ -18,11 +18,12 @@ from harness import wait_for
 
 WRITER = os.environ.get("KESVANE_E2E_STORE_WRITER")
 RELOAD_LINE = "kesvane.store: the saved list shows"
+BUSY_LINE = "kesvane.store: the list is busy; the store is looked at again later"
 
 
 class SavedListAndAnotherWriter(E2ECase):
 
-    logging_rules = "kesvane.store.info=true"
+    logging_rules = "kesvane.store.info=true;kesvane.store.debug=true"
 
     def writer(self, *args):
         result = subprocess.run([WRITER, args[0], self.program.store_path] + list(args[1:]),
@@ -40,9 +41,12 @@ class SavedListAndAnotherWriter(E2ECase):
         wait_for(lambda: self.numbers() == numbers,
                  what=lambda: f"{what}: rows {numbers} (are {self.numbers()})")
 
-    def reloads(self):
+    def count(self, start):
         with open(self.program.output_path, encoding="utf-8", errors="replace") as f:
-            return sum(1 for line in f if line.startswith(RELOAD_LINE))
+            return sum(1 for line in f if line.startswith(start))
+
+    def reloads(self):
+        return self.count(RELOAD_LINE)
 
     def start_with(self, records):
         self.start_program()
@@ -84,11 +88,13 @@ class SavedListAndAnotherWriter(E2ECase):
         # Drag: an in-place edit and an add while the button is held.
         start = self.hold_row(0)
         time.sleep(0.3)
+        busy = self.count(BUSY_LINE)
         self.writer("edit", "3", "A100", "中通", "drag-edit")
         self.writer("append", "D400", "韵达", "added-during-drag")
-        # Well past the settling time of the watch on the file: while the
-        # drag lasts, the list must not reload under the pointer.
-        time.sleep(1.0)
+        # The watch on the file has seen the change and put its look off:
+        # while the drag lasts, the list must not reload under the pointer.
+        wait_for(lambda: self.count(BUSY_LINE) > busy,
+                 what="the watch to put its look off while the button is held")
         self.move_to_row_and_drop(start, 2)
         self.wait_rows(["B200", "A100", "C300", "D400"], "C300 dropped on the third row")
         self.assertEqual(self.stored(), [("B200", "圆通", "sort-edit"), ("A100", "中通", "drag-edit"),

@@ -18,6 +18,11 @@ from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, edit_b
                             labels, open_settings, press_ok, set_text, settings_path)
 
 
+AUTO_REFRESH = "每小时自动刷新已保存单号的状态"
+# Asked by no other test of this class.
+NUMBER = "STEP5"
+
+
 def secret_service_up():
     out = subprocess.run(
         ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
@@ -73,6 +78,15 @@ class SecretStore(E2ECase):
         choose(self.ui, window, "快递100企业账户")
         set_text(edit_box(self.ui, window, 0), POLL_KEY)
         set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
+        press_ok(self.ui, window)
+
+    def switch_on_automatic_refresh(self):
+        """Ticks 自动刷新 in 设置 and saves."""
+        window = open_settings(self.ui)
+        box = self.ui.find(window, "check box", AUTO_REFRESH)
+        self.assertFalse(driver.has_state(box, "CHECKED"))
+        driver.click(box)
+        wait_for(lambda: driver.has_state(box, "CHECKED"), what="自动刷新 to be ticked")
         press_ok(self.ui, window)
 
     def test_key_kept_in_the_keyring_and_used_after_a_restart(self):
@@ -135,6 +149,27 @@ class SecretStore(E2ECase):
         driver.key("Escape")
         return items
 
+    def choose_from_popup(self, item):
+        """Selects row 0, opens its popup menu with a right click and clicks
+        `item`."""
+        driver.click(self.ui.saved_cell(0, 1))
+        x, y = driver.center(self.ui.saved_cell(0, 1))
+        menu = self.ui.popup_menu_after(lambda: driver.click_at(x, y, button=3))
+        node = self.ui.find(menu, "menu item", where=lambda n: (n.name or "").split("\t")[0] == item,
+                            what=f"the popup item {item!r}")
+        wait_for(lambda: driver.extents(node)[0] > 0 or driver.extents(node)[1] > 0,
+                 what=f"the popup item {item!r} to have a place")
+        driver.click(node)
+
+    def state_entry(self, number):
+        path = os.path.join(self.program.run_dir, "Danhao.state.json")
+        try:
+            with open(path, encoding="utf-8") as f:
+                state = json.load(f)
+        except (FileNotFoundError, ValueError):
+            return {}
+        return next((e for e in state.get("entries", []) if e.get("number") == number), {})
+
     def move_state_back(self, seconds):
         """Every time the state file holds goes `seconds` into the past, as if
         the asks had been made that long ago."""
@@ -175,6 +210,47 @@ class SecretStore(E2ECase):
         self.assertIn("刷新状态", self.popup_items())
         with open(settings_path(self.program), encoding="utf-8") as f:
             self.assertNotIn(POLL_KEY, f.read())
+
+    def test_popup_items_and_automatic_refresh_with_the_account_from_settings(self):
+        # Only the interval is shortened from outside: an hour is too long to
+        # wait; the switch itself is ticked in 设置.
+        with Environment(KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS="3",
+                         KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS="0",
+                         KESVANE_FOLLOW_AUTO_REFRESH=None):
+            self.start_program()
+        self.type_account_into_settings()
+        self.assertEqual(stored_key(), POLL_KEY)
+        # A number of its own: the stand-in's answers move on with each ask,
+        # and a parcel signed for is asked no more.
+        self.save_by_query(NUMBER)
+        asked = self.asks().get(NUMBER, 0)
+
+        # The popup's 刷新状态 asks for the row's number through the account.
+        self.choose_from_popup("刷新状态")
+        wait_for(lambda: self.asks().get(NUMBER, 0) > asked,
+                 what=lambda: f"刷新状态 to ask for {NUMBER} (asks {self.asks()})")
+        wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
+                 what="the row's state")
+
+        # 查看上次结果 shows the stored history and asks nobody.
+        asked = self.asks().get(NUMBER, 0)
+        self.choose_from_popup("查看上次结果")
+        self.ui.wait_pane_text("未重新查询")
+        self.assertIn(NUMBER, self.ui.pane_text())
+        self.assertEqual(self.asks().get(NUMBER, 0), asked)
+
+        # Automatic refresh, switched on in 设置: with the asks an hour back
+        # the next tick asks again, and the one after passes the number by.
+        # Once the popup's refresh is in the state file, it goes an hour back.
+        wait_for(lambda: self.state_entry(NUMBER).get("asks"),
+                 what=f"{NUMBER}'s ask in the state file")
+        self.move_state_back(60 * 60)
+        self.switch_on_automatic_refresh()
+        with open(settings_path(self.program), encoding="utf-8") as f:
+            self.assertIn("follow_auto_refresh = on\n", f.read())
+        wait_for(lambda: self.asks().get(NUMBER, 0) > asked,
+                 what=lambda: f"an automatic refresh of {NUMBER} (asks {self.asks()})")
+        self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
 
 
 if __name__ == "__main__":

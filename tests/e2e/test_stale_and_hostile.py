@@ -6,20 +6,24 @@ import time
 import unittest
 
 from e2e_case import E2ECase
-from harness import wait_for
+from harness import DEFAULT_TIMEOUT, wait_for
 
 # Long enough for the newer query, China Post's captcha included, to be
 # under way before the older one's answer comes, on a busy machine.
 SLOW_SECONDS = 12
 SLOW_NUMBER = f"SLOW{SLOW_SECONDS}"
+# The program's own word that the older answer came and was thrown away.
+DROPPED_LINE = "kesvane.net: the API query's answer came after a later query; it is dropped"
 
 
 class NewerQueryWins(E2ECase):
 
+    logging_rules = "kesvane.net.debug=true"
+
     def slow_api_query_then(self, newer, shown, request):
         """Query the slow number A on the API road; while it runs, start
-        `newer` (query B); once A's answer has come and gone the pane must
-        show B's page."""
+        `newer` (query B); once A's answer has come and been dropped the pane
+        must show B's page."""
         self.start_program()
         self.query(SLOW_NUMBER, "中通")
         self.standin.wait_request(rf"^GET /api\?.*&nu={SLOW_NUMBER}&")
@@ -28,8 +32,7 @@ class NewerQueryWins(E2ECase):
         self.standin.wait_request(request)
         self.assertLess(time.monotonic(), asked + SLOW_SECONDS,
                         "set-up too slow: the newer query started after the older one's answer")
-        # Past A's answer, with room for it to be written and shown.
-        time.sleep(max(0.0, asked + SLOW_SECONDS + 4 - time.monotonic()))
+        self.wait_log_line(DROPPED_LINE, timeout=SLOW_SECONDS + DEFAULT_TIMEOUT)
         text = wait_for(lambda: (lambda t: t if shown in t else None)(self.ui.pane_text()), 15,
                         what=lambda: f"the newer query's page ({shown}) in the pane; it shows "
                                      f"{self.ui.pane_text()[:80]!r}")

@@ -177,8 +177,9 @@ TEST_F(FollowTest, PhoneTailIsAskedOnceAndSentFromThenOn) {
     ASSERT_FALSE(requests.empty());
     EXPECT_NE(requests.back().body.find("%22phone%22%3A%226789%22"), std::string::npos);
     EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：在途")));
-    // Kept with the number: no second question.
-    QTest::qWait(100);
+    // Kept with the number: no second question, not even one queued after
+    // the refresh's end (the next question is asked from the event loop).
+    QCoreApplication::processEvents();
     EXPECT_EQ(follower().phone_window(), nullptr);
     follower().finish_writing();
     EXPECT_NE(read_file(follower().state_path()).find("\"phoneTail\":\"6789\""), std::string::npos);

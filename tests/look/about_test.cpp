@@ -155,7 +155,8 @@ TEST_F(AboutTest, VisitHomePageOpensItAndLeavesTheWindowOpen) {
     bool still_open = false;
     EXPECT_TRUE(open_and([&still_open](QDialog* w) {
         find_control<QPushButton>(w, "访问主页")->click();
-        QTest::qWait(100);
+        // Whatever the click queued (a close among it) has run by now.
+        QCoreApplication::processEvents();
         still_open = w->isVisible() && QApplication::activeModalWidget() == w;
         w->reject();
     }));

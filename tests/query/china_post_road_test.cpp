@@ -257,9 +257,13 @@ TEST_F(ChinaPostRoadTest, EmptyCaptchaWarnsAndSendsNothing) {
     EXPECT_EQ(messages->messages[0].title, "警告");
     EXPECT_EQ(messages->messages[0].flags, 48);
     EXPECT_TRUE(query_button()->isEnabled());
-    QTest::qWait(200);
-    EXPECT_TRUE(road_requests().empty()); // neither the form nor a new captcha
     EXPECT_TRUE(picture()->pixmap().isNull());
+    // A picture asked for afterwards marks the moment: anything the refused
+    // query had sent would be in the log before it, beside its one request.
+    QTest::mouseClick(refresh_button(), Qt::LeftButton);
+    ASSERT_TRUE(wait_until([&] { return !picture()->pixmap().isNull(); }));
+    // Neither the form nor a new captcha of the query's own.
+    EXPECT_EQ(road_requests(), std::vector<std::string>{"/image"});
 }
 
 TEST_F(ChinaPostRoadTest, EmptyNumberFetchesANewCaptchaAndFocusesItsBox) {
@@ -280,10 +284,9 @@ TEST_F(ChinaPostRoadTest, EmptyNumberFetchesANewCaptchaAndFocusesItsBox) {
 }
 
 TEST_F(ChinaPostRoadTest, RefreshShowsTheTickedSitesPicture) {
-    // Neither ticked: nothing at all.
+    // Neither ticked: nothing at all. The picture asked for next marks the
+    // moment: a request of this click would be in the log before its one.
     QTest::mouseClick(refresh_button(), Qt::LeftButton);
-    QTest::qWait(200);
-    EXPECT_TRUE(road_requests().empty());
     EXPECT_TRUE(picture()->pixmap().isNull());
 
     // Both ticked: the EMS picture wins.

@@ -9,6 +9,8 @@
 #include "couriers/addresses.h"
 #include "couriers/catalogue.h"
 #include "couriers/report_page.h"
+#include "tests/net/raw_http_server.h"
+#include "tests/support/category_log.h"
 #include "tests/support/recording_pane.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_run_dir.h"
@@ -189,54 +191,25 @@ TEST_F(QueryDeskTest, EachWayAQueryGoes) {
 }
 
 TEST_F(QueryDeskTest, StopGivesQueryBackAndDropsTheWorkersPage) {
+    // An API that takes the request and never answers: the worker is under
+    // way when Stop comes.
+    RawHttpServer silent([](const RecordedRequest&) { return ScriptedReply{"", true}; });
+    env.set("KESVANE_KUAIDI100_API_URL", silent.url(""));
+    desk->apply_settings(read_settings());
+    CategoryLog log("kesvane.net", "debug");
     form.couriers->item(0)->setCheckState(Qt::Checked);
     form.couriers->setCurrentRow(0);
     form.number->setText(QStringLiteral("75"));
     desk->run_query();
+    ASSERT_TRUE(wait_until([&] { return !silent.requests().empty(); }));
     desk->stop_query();
     EXPECT_TRUE(form.query->isEnabled());
     EXPECT_EQ(pane.stops, 1);
-    // The worker's page, should it still come, is not shown.
-    QTest::qWait(300);
+    // The worker's page is not shown once its answer is dropped.
+    ASSERT_TRUE(log.wait_for("the API query was stopped; its answer is dropped"));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(pane.navigations.empty());
 }
-
-// Log lines of one category, from any thread.
-class CategoryLog {
-public:
-    explicit CategoryLog(const char* category) : category_(category) {
-        instance() = this;
-        QLoggingCategory::setFilterRules(QString::fromUtf8(category) +
-                                         QStringLiteral(".info=true"));
-        previous_ = qInstallMessageHandler(&CategoryLog::handle);
-    }
-    ~CategoryLog() {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QString());
-        instance() = nullptr;
-    }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    static CategoryLog*& instance() {
-        static CategoryLog* log = nullptr;
-        return log;
-    }
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        CategoryLog* log = instance();
-        if (log != nullptr && context.category != nullptr && log->category_ == context.category) {
-            std::lock_guard lock(log->mutex_);
-            log->lines_.push_back(message.toStdString());
-        }
-    }
-    std::string category_;
-    QtMessageHandler previous_ = nullptr;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 TEST_F(QueryDeskTest, AnExchangeThatReachesNoServerLogsCurlsCode) {
     CategoryLog log("kesvane.net");

@@ -10,11 +10,13 @@
 #include "query/update_check.h"
 #include "tests/net/raw_http_server.h"
 #include "tests/support/browser_window_test.h"
+#include "tests/support/category_log.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_run_dir.h"
 #include "tests/support/wait.h"
 #include "tests/support/window_lookup.h"
 #include "text/gbk_codec.h"
+#include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
 #include <QAction>
@@ -35,6 +37,8 @@
 #include "tests/support/browser_helpers.h"
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 
 namespace kesvane::testing {
@@ -99,71 +103,158 @@ protected:
 const QString kHttp = QStringLiteral("http");
 const QString kLocal = QStringLiteral("kesvane-page");
 
-// --- a newer query always wins ---------------------------------------------
+// --- a stale or stopped query never shows its page ----------------------------
 
-TEST_F(QueryRoadsTest, SlowApiAnswerNeverReplacesALaterPageQueryFromTheMenu) {
-    sites.set_api_delay(2500);
-    choose(kZhongtong);
-    type_number("1234567890");
-    press_query();
-    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
-
-    choose(kSto);
-    type_number("268123456789");
-    const int before = loads;
-    menu_query();
-    ASSERT_TRUE(wait_for_page(before, kHttp));
-    ASSERT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
-
-    QTest::qWait(3500); // the API answer has come by now
-    EXPECT_EQ(pane->view()->url().path(), QStringLiteral("/result.aspx"));
-    EXPECT_TRUE(page_text().contains(QStringLiteral("268123456789")));
-    EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));
+// Pages the API road writes beside the report page before showing one.
+std::vector<std::string> staged_pages(const std::filesystem::path& folder) {
+    std::vector<std::string> staged;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("temp.htm.part")) {
+            staged.push_back(entry.path().string());
+        }
+    }
+    return staged;
 }
 
-TEST_F(QueryRoadsTest, SlowApiAnswerNeverReplacesALaterChinaPostPage) {
-    sites.set_api_delay(2500);
-    choose(kZhongtong);
-    type_number("1234567890");
-    press_query();
-    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
+const std::string kNewerApiNumber = "ZTO2012031501";
 
-    choose(kChinaPost);
-    type_captcha();
-    type_number("EA123456789CN");
-    const int before = loads;
-    menu_query();
-    ASSERT_TRUE(wait_for_page(before, kLocal));
-    const std::string china_post_page = report_bytes();
-    ASSERT_NE(china_post_page.find("EA123456789CN"), std::string::npos);
+// Every road a slow query can take, against everything that can end it or
+// overtake it. The stand-in holds the older answer back until the newer
+// query's page is in (or Stop has come), then lets it go; the road's own log
+// line says when the answer has been dropped, and from then on nothing of the
+// older query may reach the page or the pane.
+TEST_F(QueryRoadsTest, AStaleOrStoppedQueryNeverShowsItsPage) {
+    struct Older {
+        const char* road;
+        const char* number;
+        const char* request;  // the path the stand-in logs for it
+        const char* log_name; // how the road names its query in the log
+        bool account;
+        // What the page of a newer API query shows on this road, if checked.
+        const char* newer_api_mark;
+        std::function<void()> start; // the number typed, the query asked
+    };
+    const Older olders[] = {
+        {"API road", "1234567890", "/api", "the API query", false, nullptr,
+         [&] {
+             choose(kZhongtong);
+             type_number("1234567890");
+             press_query();
+         }},
+        {"account road", "1234567890", "/poll/query.do", "the API query", true, "状态：在途",
+         [&] {
+             choose(kZhongtong);
+             type_number("1234567890");
+             press_query();
+         }},
+        {"China Post", "EA123456789CN", "/queryMail.do", "the China Post query", false, nullptr,
+         [&] {
+             choose(kChinaPost);
+             type_captcha();
+             type_number("EA123456789CN");
+             press_query();
+         }},
+    };
 
-    QTest::qWait(3500);
-    EXPECT_EQ(report_bytes(), china_post_page);
-    EXPECT_TRUE(page_text().contains(QStringLiteral("EA123456789CN")));
-    EXPECT_FALSE(page_text().contains(QString::fromUtf8("已签收")));
-}
+    // A newer query comes from the menu: Query is disabled while the older
+    // one runs.
+    auto newer_query = [&](int courier, const char* number, const QString& scheme) {
+        choose(courier);
+        if (courier == kChinaPost) {
+            type_captcha();
+        }
+        type_number(number);
+        const int before = loads;
+        menu_query();
+        ASSERT_TRUE(wait_for_page(before, scheme));
+    };
+    auto stop = [&] {
+        QTest::mouseClick(window->controls().stop, Qt::LeftButton);
+        EXPECT_TRUE(query_button()->isEnabled()) << "Stop gives Query back at once";
+    };
+    struct Interrupter {
+        const char* what;
+        const char* newer; // the newer page's number; nullptr: the pane keeps its page
+        std::function<void()> run;
+    };
+    const Interrupter interrupters[] = {
+        {"Stop", nullptr, stop},
+        {"an API query from the menu", kNewerApiNumber.c_str(),
+         [&] { newer_query(kZhongtong, kNewerApiNumber.c_str(), kLocal); }},
+        {"a page query from the menu", "268123456789",
+         [&] { newer_query(kSto, "268123456789", kHttp); }},
+        {"a China Post query from the menu", "EA987654321CN",
+         [&] { newer_query(kChinaPost, "EA987654321CN", kLocal); }},
+        // The update check takes worker_slot; Stop ends it and the query.
+        {"Stop that ends an update check, then an API query", kNewerApiNumber.c_str(),
+         [&] {
+             start_update_check();
+             stop();
+             choose(kZhongtong);
+             type_number(kNewerApiNumber.c_str());
+             const int before = loads;
+             press_query();
+             ASSERT_TRUE(wait_for_page(before, kLocal));
+         }},
+    };
 
-TEST_F(QueryRoadsTest, StopThatEndsAnUpdateCheckStillDropsTheEarlierQuery) {
-    sites.set_api_delay(2500);
-    choose(kZhongtong);
-    type_number("1234567890");
-    press_query();
-    ASSERT_TRUE(sites.wait_for_request("/api", 5s).has_value());
+    for (const Older& older : olders) {
+        for (const Interrupter& interrupter : interrupters) {
+            SCOPED_TRACE(std::string(older.road) + ", ended by " + interrupter.what);
+            env.set_all({{"KESVANE_KUAIDI100_CUSTOMER",
+                          value_or_unset(older.account ? standin::kPollTestCustomer : nullptr)},
+                         {"KESVANE_KUAIDI100_QUERY_KEY",
+                          value_or_unset(older.account ? standin::kPollTestKey : nullptr)}});
+            write_file(run_dir->report_file(), "earlier page");
+            sites.clear_requests();
+            CategoryLog log("kesvane.net", "debug");
 
-    // The update check takes worker_slot; Stop ends it, not the query.
-    start_update_check();
-    QTest::mouseClick(window->controls().stop, Qt::LeftButton);
-    sites.set_api_delay(0);
-    type_number("ZTO2012031501");
-    const int before = loads;
-    press_query();
-    ASSERT_TRUE(wait_for_page(before, kLocal));
-    const std::string page = report_bytes();
+            sites.hold_answers_to(older.number);
+            older.start();
+            ASSERT_TRUE(sites.wait_for_request(older.request, 30s).has_value());
+            ASSERT_FALSE(query_button()->isEnabled());
 
-    QTest::qWait(3500);
-    EXPECT_EQ(report_bytes(), page);
-    EXPECT_EQ(page.find(gbk("已签收")), std::string::npos);
-    EXPECT_FALSE(page_text().contains(QString::fromUtf8("已签收")));
+            interrupter.run();
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string page = report_bytes();
+            const QUrl shown = pane->view()->url();
+            if (interrupter.newer != nullptr) {
+                EXPECT_TRUE(page_text().contains(QString::fromUtf8(interrupter.newer)));
+            } else {
+                EXPECT_EQ(page, "earlier page");
+            }
+            if (older.newer_api_mark != nullptr && interrupter.newer != nullptr &&
+                interrupter.newer == kNewerApiNumber) {
+                EXPECT_NE(page.find(gbk(older.newer_api_mark)), std::string::npos);
+            }
+
+            sites.release_answers();
+            auto dropped = [&] {
+                for (const std::string& line : log.lines_with(" is dropped")) {
+                    if (line.starts_with(older.log_name)) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            // An older answer that is shown after all ends the wait too, so
+            // that the checks below say what it changed.
+            ASSERT_TRUE(wait_until(
+                [&] { return dropped() || report_bytes() != page || pane->view()->url() != shown; },
+                30000))
+                << "the older answer was neither dropped nor shown";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(report_bytes(), page);
+            EXPECT_EQ(pane->view()->url(), shown);
+            EXPECT_FALSE(page_text().contains(QString::fromUtf8(older.number)));
+            EXPECT_EQ(report_bytes().find(older.number), std::string::npos);
+            EXPECT_TRUE(staged_pages(run_dir->path() / "temp").empty());
+            if (interrupter.newer != nullptr) {
+                EXPECT_TRUE(page_text().contains(QString::fromUtf8(interrupter.newer)));
+            }
+            ASSERT_TRUE(wait_until([&] { return query_button()->isEnabled(); }));
+        }
+    }
 }
 
 // --- numbers go into addresses as typed --------------------------------------
@@ -313,7 +404,7 @@ private:
     RawHttpServer server_;
 };
 
-TEST_F(QueryRoadsTest, ClosingTheWindowEndsATricklingPostAtOnce) {
+TEST_F(QueryRoadsTest, ClosingTheWindowEndsATricklingPost) {
     write_file(run_dir->report_file(), "earlier page");
     TricklingChinaPost site;
     point_site_at("KESVANE_CHINA_POST_SITE_URL", site.url());
@@ -326,16 +417,12 @@ TEST_F(QueryRoadsTest, ClosingTheWindowEndsATricklingPostAtOnce) {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     const bool busy_pointer = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     EXPECT_EQ(report_bytes(), "earlier page");
-    QElapsedTimer clock;
-    clock.start();
+    // How soon is bench_shutdown's to measure; here only that it ends.
     QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
-    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 2000));
-    const qint64 after_close = clock.elapsed();
-    std::cout << "the post ended " << after_close << " ms after the close\n";
+    ASSERT_TRUE(wait_until([&] { return !window->isVisible(); }, 30000));
 
     EXPECT_TRUE(busy_pointer);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_LT(after_close, 1000);
     // The shutdown waited for the post to end and then deleted the page;
     // the abandoned post wrote nothing.
     EXPECT_FALSE(std::filesystem::exists(run_dir->report_file()));

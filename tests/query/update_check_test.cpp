@@ -5,6 +5,7 @@
 #include "query/query_desk.h"
 #include "query/update_check.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/category_log.h"
 #include "tools/standin/standin_sites.h"
 
 #include <QApplication>
@@ -97,7 +98,8 @@ TEST_F(UpdateCheckTest, RepliesAndTheirOutcomes) {
         EXPECT_EQ(messages->messages[0].title, c.title);
         EXPECT_EQ(messages->messages[0].flags, c.flags);
     }
-    QTest::qWait(100);
+    // Whatever the last check still had queued comes now: one box per check.
+    QCoreApplication::processEvents();
     EXPECT_EQ(messages->messages.size(), 1u);
     EXPECT_TRUE(catcher.opened.empty()); // Cancel opens nothing
 }
@@ -166,11 +168,13 @@ TEST_F(UpdateCheckTest, StopBeforeTheAnswerShowsNoBox) {
     menu_item(*window, "检查更新(&U)")->trigger();
     ASSERT_TRUE(silent.waitForNewConnection(5000));
     QTcpSocket* connection = silent.nextPendingConnection();
+    CategoryLog log("kesvane.net", "debug");
     window->query_desk().stop_query();
     // The answer that comes after Stop is not looked at.
     connection->write("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n1.3");
     connection->flush();
-    QTest::qWait(500);
+    ASSERT_TRUE(log.wait_for("the update check was stopped; its answer is dropped"));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages->messages.empty());
 }
 
@@ -193,7 +197,7 @@ TEST_F(UpdateCheckTest, RealBoxLeavesTheMainWindowWorking) {
 
     // Stop ends checks still waiting for the site; this one has answered.
     window->query_desk().stop_query();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     ASSERT_EQ(open_box(), box);
 
     QAbstractButton* ok = nullptr;

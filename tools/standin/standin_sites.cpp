@@ -61,6 +61,22 @@ struct StandinSites::Impl {
     std::string version_reply = "1.2";
     std::string api_key = kDefaultApiKey;
     std::string last_ems_code;
+    std::string held_number; // "" when no answer is held
+
+    // Waits while answers to `number` are held; false when the server is
+    // stopping.
+    bool wait_while_held(const std::string& number) const {
+        while (!stopping) {
+            {
+                std::lock_guard lock(settings_mutex);
+                if (held_number.empty() || held_number != number) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(kWaitStep);
+        }
+        return false;
+    }
 
     // Sleeps in short steps so that stop() is never held up; false when the
     // server is stopping.
@@ -111,7 +127,7 @@ struct StandinSites::Impl {
         if (const auto seconds = slow_seconds(query.number)) {
             wait += 1000LL * *seconds;
         }
-        if (!pause(wait)) {
+        if (!pause(wait) || !wait_while_held(query.number)) {
             return {503, "text/plain", "stopping", {}};
         }
         if (is_hostile_number(query.number)) {
@@ -127,7 +143,7 @@ struct StandinSites::Impl {
         if (const auto seconds = slow_seconds(poll_param_number(form.param))) {
             wait += 1000LL * *seconds;
         }
-        if (!pause(wait)) {
+        if (!pause(wait) || !wait_while_held(poll_param_number(form.param))) {
             return {503, "text/plain", "stopping", {}};
         }
         // An expired account is refused before any number moves on.
@@ -192,7 +208,7 @@ struct StandinSites::Impl {
             return china_post.captcha_image(cookie_headers(req));
         }
         if (path == "/queryMail.do") {
-            if (!pause(form_delay_ms)) {
+            if (!pause(form_delay_ms) || !wait_while_held(parse_form_body(req.body)["mailCode"])) {
                 return {503, "text/plain", "stopping", {}};
             }
             Reply page = china_post.query(cookie_headers(req), req.body);
@@ -374,6 +390,15 @@ void StandinSites::set_api_delay(int milliseconds) {
 
 void StandinSites::set_form_delay(int milliseconds) {
     impl_->form_delay_ms = milliseconds;
+}
+
+void StandinSites::hold_answers_to(std::string number) {
+    std::lock_guard lock(impl_->settings_mutex);
+    impl_->held_number = std::move(number);
+}
+
+void StandinSites::release_answers() {
+    hold_answers_to({});
 }
 
 void StandinSites::set_api_key(std::string key) {

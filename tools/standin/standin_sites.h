@@ -54,6 +54,11 @@ public:
     // answered, in milliseconds.
     void set_api_delay(int milliseconds);
     void set_form_delay(int milliseconds);
+    // The API, the signed query API and the China Post form keep their
+    // answers to `number` back until release_answers(), so that a test can
+    // make a later query come first whatever the load of the machine.
+    void hold_answers_to(std::string number);
+    void release_answers();
     // The API key the API accepts; the program's built-in key at first.
     void set_api_key(std::string key);
 
