@@ -96,6 +96,14 @@ ParcelFollower::ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane
     connect(&automatic_, &QTimer::timeout, this, [this] { refresh_all(); });
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, [this] { ask_next(); });
+    // Rows added between refreshes (a query saved, another copy's row) and
+    // deleted again still take their entries with them.
+    const auto remember = [this] {
+        if (started_) {
+            remember_listed();
+        }
+    };
+    connect(&list, &QAbstractItemModel::modelReset, this, remember);
 }
 
 ParcelFollower::~ParcelFollower() {
@@ -241,7 +249,9 @@ void ParcelFollower::follow_automatic_switch() {
 }
 
 RowLook ParcelFollower::look(const TrackingRecord& record) const {
-    const std::optional<FollowKey> key = available_ ? follow_key(record) : std::nullopt;
+    // A later version's file: no state is known, so none is shown.
+    const std::optional<FollowKey> key =
+        available_ && !newer_file_ ? follow_key(record) : std::nullopt;
     if (!key) {
         return follow_row_look(nullptr, SkipReason::not_followed);
     }

@@ -207,6 +207,9 @@ Done write_book(const std::string& path, const FollowBook& book) {
 // started) is set aside like one found at the start, and counts as empty.
 Done change_state_file(const std::string& path, FollowTime now,
                        const std::function<bool(FollowBook&)>& change) {
+    if (path.empty()) {
+        return Failure{FailureKind::refused, "no place for the parcel state file", 0};
+    }
     const StateLock lock(path);
     if (!lock.held()) {
         return os_failure(FailureKind::open, "cannot lock " + path, lock.error());
