@@ -183,6 +183,31 @@ class FollowParcels(E2ECase):
         self.ui.wait_status_words("没有需要刷新的单号（跳过 0 个）")
         self.assertFalse(any("单号状态" == (w.name or "") for w in self.ui.windows()))
 
+    def test_a_later_versions_state_file_is_left_alone_and_told(self):
+        later = ('{"format":"kesvane-follow-state","version":2,"entries":'
+                 '[{"number":"STEP31","com":"zhongtong","state":"3","asks":[1]}]}')
+        program = harness.Program(self.root, self.standin)
+        with open(os.path.join(program.run_dir, "Danhao.state.json"), "w") as f:
+            f.write(later)
+        program.start()
+        self.programs.append(program)
+        self.program = program
+        self.ui = driver.App(program)
+        self.ui.main()
+        texts = self.ui.answer_box("单号状态", timeout=60)
+        self.assertTrue(any("较新版本" in text for text in texts), texts)
+        self.ui.wait_pane_text("欢迎使用", timeout=60)
+        self.save_by_query("STEP31")
+        # No state shown, none asked, the file as it was.
+        self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
+        self.ui.wait_status_words("单号状态文件由较新版本写入，不刷新状态")
+        self.assertFalse((self.ui.saved_cell(0, 0).description or "").startswith("状态："))
+        self.assertEqual(self.asks_of("STEP31"), 1)
+        with open(self.state_path()) as f:
+            self.assertEqual(f.read(), later)
+        self.assertEqual(sorted(n for n in os.listdir(program.run_dir) if "state" in n),
+                         ["Danhao.state.json", "Danhao.state.json.lock"])
+
     @unittest.skipUnless(WRITER, "KESVANE_E2E_STORE_WRITER names the store's other writer")
     def test_two_copies_on_one_store_ask_each_number_once(self):
         numbers = ["STEP21", "STEP22", "STEP23", "STATE24"]
