@@ -186,7 +186,7 @@ void ParcelFollower::tell_newer_file() {
     newer_told_ = true;
     qCInfo(lcStore, "%s was written by a later version: it is left as it is", state_path_.c_str());
     QTimer::singleShot(0, this, [this] {
-        notices_.tell_aside(gbk("单号状态文件 ") + state_path_ +
+        notices_.tell_aside(gbk("单号状态文件 ") + utf8_to_gbk(state_path_) +
                                 gbk(" 由较新版本的 Kesvane 写入，本版本不读取也不改写它，"
                                     "因此不显示各单号的状态，也不刷新。"),
                             gbk("单号状态"), Tone::exclamation);
@@ -294,6 +294,7 @@ void ParcelFollower::refresh_all() {
     start_up();
     reload();
     if (newer_file_) {
+        list_->refresh_looks();
         emit progressText(QString::fromUtf8("单号状态文件由较新版本写入，不刷新状态"));
         return;
     }
