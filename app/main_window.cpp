@@ -16,6 +16,7 @@
 #include "config/secret_key_store.h"
 #include "couriers/addresses.h"
 #include "couriers/report_page.h"
+#include "kuaidi100/account_asks.h"
 #include "look/about.h"
 #include "look/skins.h"
 #include "query/courier_suggester.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     });
     follower_ =
         std::make_unique<ParcelFollower>(saved_numbers_->rows(), this, *pane_, notices_, settings);
+    set_account_ask_counter(ParcelFollower::ask_counter());
     secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
@@ -369,8 +371,8 @@ void MainWindow::shut_down() {
     shut_down_ = true;
     courier_suggester_->end_at_shutdown();
     query_desk_->end_at_shutdown();
-    follower_->stop();
-    follower_->finish_writing();
+    follower_->end_at_shutdown();
+    set_account_ask_counter({});
     // No task outlives the window: the ones stopped above end within a
     // fraction of a second.
     end_all_tasks();

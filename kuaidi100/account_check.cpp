@@ -2,6 +2,8 @@
 // service's and change with its wording.
 #include "kuaidi100/account_check.h"
 
+#include "kuaidi100/account_asks.h"
+
 #include "text/gbk_codec.h"
 #include "net/http_exchange.h"
 #include "kuaidi100/poll_reply.h"
@@ -56,6 +58,7 @@ AccountCheck check_poll_account(const PollService& service, const RequestControl
         {"Content-Type: application/x-www-form-urlencoded", true},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
+    count_account_ask(kAccountProbeCompany, kAccountProbeNumber);
     const HttpReply reply = perform_exchange(request, control);
     switch (reply.outcome) {
     case ExchangeOutcome::cancelled:

@@ -30,8 +30,9 @@ struct AccountCheck {
 
 // The courier and number the check asks about: a number of 中通's shape that
 // no parcel has. The service checks the signature before it looks for the
-// parcel and then finds none (500): the check never fetches a history, so
-// where the service charges by history found it uses up no query.
+// parcel and then finds none (500): the check never fetches a history.
+// Whether the service charges such an ask is not known, so it is counted
+// like any other (account_asks.h).
 inline constexpr const char* kAccountProbeCompany = "zhongtong";
 inline constexpr const char* kAccountProbeNumber = "000000000000";
 

@@ -1,5 +1,7 @@
 #include "kuaidi100/poll_exchange.h"
 
+#include "kuaidi100/account_asks.h"
+
 #include "couriers/catalogue.h"
 #include "net/http_exchange.h"
 #include "kuaidi100/poll_page.h"
@@ -68,6 +70,7 @@ PollAnswer poll_ask(const PollService& service, const std::string& company_code,
 
 Outcome<HttpReply> poll_query(const PollService& service, const std::string& company_code,
                               const std::string& number, const RequestControl& control) {
+    count_account_ask(company_code, number);
     // Without a phone the form is byte for byte the one the road always sent.
     HttpReply reply = signed_query(service, company_code, number, {}, control);
     switch (reply.outcome) {

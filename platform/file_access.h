@@ -91,6 +91,15 @@ void set_replace_wait(ReplaceWait wait); // empty: the built-in short pause
 // How many times replace_file tries before it gives up.
 constexpr int kReplaceTries = 10;
 
+// An exclusive lock on the whole file open as `fd`, for a read, change and
+// write of a file that several processes share: flock on POSIX, LockFileEx
+// on Windows. The lock goes with unlock_file or when `fd` is closed, and
+// when the process ends however it ends. try_lock_file never waits: false
+// with errno EWOULDBLOCK while another descriptor, in this process or
+// another, holds the lock.
+bool try_lock_file(int fd);
+void unlock_file(int fd);
+
 // The names in `folder`, without "." and "..".
 std::vector<std::string> folder_entries(const std::string& folder);
 

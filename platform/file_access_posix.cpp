@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,21 @@ bool remove_file(const std::string& path) {
 
 void set_replace_wait(ReplaceWait) {
     // Nothing waits here: a rename never meets a holder on POSIX.
+}
+
+bool try_lock_file(int fd) {
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+void unlock_file(int fd) {
+    flock(fd, LOCK_UN);
 }
 
 std::vector<std::string> folder_entries(const std::string& folder) {

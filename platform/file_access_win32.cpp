@@ -231,6 +231,25 @@ void set_replace_wait(ReplaceWait wait) {
     replace_wait() = std::move(wait);
 }
 
+bool try_lock_file(int fd) {
+    OVERLAPPED whole{};
+    if (LockFileEx(win32::handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &whole)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
+        errno = EWOULDBLOCK;
+        return false;
+    }
+    return failed(error);
+}
+
+void unlock_file(int fd) {
+    OVERLAPPED whole{};
+    UnlockFileEx(win32::handle_of(fd), 0, MAXDWORD, MAXDWORD, &whole);
+}
+
 std::vector<std::string> folder_entries(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};

@@ -29,6 +29,12 @@ std::string program_file();
 std::string user_data_base();
 const char* user_data_folder_name();
 
+// The folder for what the program keeps of its own state (not the user's
+// documents): $XDG_STATE_HOME (or ~/.local/state) on Linux, %LOCALAPPDATA%
+// on Windows; the program's folder there is named as in the data folder.
+// Empty when there is no such folder.
+std::string user_state_base();
+
 // Whether this process may create files in `folder`.
 bool can_write_folder(const std::string& folder);
 

@@ -52,6 +52,15 @@ std::string user_data_base() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string user_state_base() {
+    if (const char* state_home = std::getenv("XDG_STATE_HOME");
+        state_home && std::filesystem::path(state_home).is_absolute()) {
+        return state_home;
+    }
+    const std::string home = home_directory();
+    return home.empty() ? std::string() : home + "/.local/state";
+}
+
 const char* user_data_folder_name() {
     return "kesvane";
 }

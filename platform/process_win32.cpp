@@ -77,6 +77,16 @@ std::string user_data_base() {
     return base;
 }
 
+std::string user_state_base() {
+    PWSTR folder = nullptr;
+    std::string base;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder) == S_OK) {
+        base = narrow(folder);
+    }
+    CoTaskMemFree(folder);
+    return base;
+}
+
 const char* user_data_folder_name() {
     return "Kesvane";
 }

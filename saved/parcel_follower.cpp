@@ -12,6 +12,7 @@
 #include "saved/follow_row_look.h"
 #include "saved/phone_tail_window.h"
 #include "saved/saved_rows_model.h"
+#include "saved/store/store_location.h"
 
 #include "text/gbk_codec.h"
 #include "text/qt_text.h"
@@ -19,21 +20,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <filesystem>
-#include <mutex>
-
 namespace kesvane {
 
 namespace {
-
-std::optional<std::filesystem::file_time_type> modified_at(const std::string& path) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return time;
-}
 
 QString parcel_name(const FollowKey& key) {
     return QString::fromStdString(key.company_code) + QLatin1Char('\n') +
@@ -65,49 +54,29 @@ const char* notice_words(ParcelStage stage) {
 // holds up the window. One write at a time, in order.
 class StateSaver {
 public:
-    StateSaver(QObject* context, std::string path)
-        : context_(context), path_(std::move(path)), written_(std::make_shared<Written>()) {}
+    StateSaver(QObject* context, std::string path) : context_(context), path_(std::move(path)) {}
     ~StateSaver() { wait(); }
 
-    void save(FollowBook book, std::vector<TrackingRecord> rows, FollowTime now) {
+    void save(FollowBook book, std::set<FollowKey> dropped, FollowTime now) {
         wait();
         // The write is never stopped half way: the program's end waits for it.
         last_ = run_task(
             context_,
-            [path = path_, written = written_, book = std::move(book), rows = std::move(rows),
+            [path = path_, book = std::move(book), dropped = std::move(dropped),
              now](const StopToken&) mutable {
-                const Done done = save_state_file(path, book, rows, now);
+                const Done done = write_merged_state(path, book, dropped, now);
                 if (!done) {
                     log_failure(lcStore(), "writing the parcel state file", done.failure());
                 }
-                const std::lock_guard lock(written->mutex);
-                written->time = modified_at(path);
             },
             [] {});
     }
 
     void wait() { last_.wait(); }
 
-    // When the file was last written by this program, as the file system
-    // says; set after the load too.
-    std::optional<std::filesystem::file_time_type> written() {
-        const std::lock_guard lock(written_->mutex);
-        return written_->time;
-    }
-    void set_written(std::optional<std::filesystem::file_time_type> time) {
-        const std::lock_guard lock(written_->mutex);
-        written_->time = time;
-    }
-
 private:
-    struct Written {
-        std::mutex mutex;
-        std::optional<std::filesystem::file_time_type> time;
-    };
-
     QObject* context_;
     std::string path_;
-    std::shared_ptr<Written> written_;
     Task last_;
 };
 
@@ -127,6 +96,14 @@ ParcelFollower::ParcelFollower(SavedRowsModel& list, QWidget* window, ResultPane
     connect(&automatic_, &QTimer::timeout, this, [this] { refresh_all(); });
     pause_.setSingleShot(true);
     connect(&pause_, &QTimer::timeout, this, [this] { ask_next(); });
+    // Rows added between refreshes (a query saved, another copy's row) and
+    // deleted again still take their entries with them.
+    const auto remember = [this] {
+        if (started_) {
+            remember_listed();
+        }
+    };
+    connect(&list, &QAbstractItemModel::modelReset, this, remember);
 }
 
 ParcelFollower::~ParcelFollower() {
@@ -148,10 +125,13 @@ void ParcelFollower::start_up() {
         return;
     }
     started_ = true;
-    state_path_ = state_file_path();
+    const StatePlace place = state_place_for(store_path());
+    state_path_ = place.path;
     if (!state_path_.empty()) {
         auto loaded = load_state_file(state_path_, system_follow_time());
-        if (loaded) {
+        if (loaded && loaded.value().newer) {
+            tell_newer_file();
+        } else if (loaded) {
             book_ = std::move(loaded.value().book);
             state_usable_ = true;
             if (!loaded.value().set_aside_as.empty()) {
@@ -168,10 +148,57 @@ void ParcelFollower::start_up() {
             log_failure(lcStore(), "reading the parcel state file", loaded.failure());
         }
         saver_ = std::make_unique<StateSaver>(this, state_path_);
-        saver_->set_written(modified_at(state_path_));
     }
+    if (place.away_from_store) {
+        qCInfo(lcStore, "the store's folder cannot be written: the parcel states go to %s",
+               state_path_.c_str());
+        QTimer::singleShot(0, this, [this] {
+            emit progressText(QString::fromUtf8("单号文件所在的文件夹不能写入，单号状态保存在 ") +
+                              QString::fromUtf8(state_path_.c_str()));
+        });
+    }
+    remember_listed();
     // The rows already shown get their pictures too.
     list_->set_look([this](int, const TrackingRecord& record) { return look(record); });
+}
+
+AccountAskCounter ParcelFollower::ask_counter() {
+    return [](const std::string& company_code, const std::string& gbk_number) {
+        const std::string path = state_file_path();
+        if (path.empty() || gbk_number.empty()) {
+            return;
+        }
+        const Done counted =
+            count_ask(path, FollowKey{gbk_to_utf8(gbk_number), company_code}, system_follow_time());
+        if (!counted) {
+            log_failure(lcStore(), "counting an ask in the parcel state file", counted.failure());
+        }
+    };
+}
+
+void ParcelFollower::tell_newer_file() {
+    book_.entries.clear();
+    state_usable_ = false;
+    newer_file_ = true;
+    if (newer_told_) {
+        return;
+    }
+    newer_told_ = true;
+    qCInfo(lcStore, "%s was written by a later version: it is left as it is", state_path_.c_str());
+    QTimer::singleShot(0, this, [this] {
+        notices_.tell_aside(gbk("单号状态文件 ") + utf8_to_gbk(state_path_) +
+                                gbk(" 由较新版本的 Kesvane 写入，本版本不读取也不改写它，"
+                                    "因此不显示各单号的状态，也不刷新。"),
+                            gbk("单号状态"), Tone::exclamation);
+    });
+}
+
+void ParcelFollower::remember_listed() {
+    for (const TrackingRecord& record : list_->records()) {
+        if (auto key = follow_key(record)) {
+            listed_.insert(std::move(*key));
+        }
+    }
 }
 
 void ParcelFollower::apply_settings(const Settings& settings) {
@@ -222,7 +249,9 @@ void ParcelFollower::follow_automatic_switch() {
 }
 
 RowLook ParcelFollower::look(const TrackingRecord& record) const {
-    const std::optional<FollowKey> key = available_ ? follow_key(record) : std::nullopt;
+    // A later version's file: no state is known, so none is shown.
+    const std::optional<FollowKey> key =
+        available_ && !newer_file_ ? follow_key(record) : std::nullopt;
     if (!key) {
         return follow_row_look(nullptr, SkipReason::not_followed);
     }
@@ -231,23 +260,31 @@ RowLook ParcelFollower::look(const TrackingRecord& record) const {
     return follow_row_look(entry, ask_verdict(entry, system_follow_time()));
 }
 
-void ParcelFollower::reload_if_changed() {
+void ParcelFollower::reload() {
     if (!saver_) {
         return;
     }
-    saver_->wait();
-    const auto now_on_disk = modified_at(state_path_);
-    if (now_on_disk == saver_->written()) {
+    // What this copy knows is on disk first; then the file holds all of it
+    // and what other copies (or a person) wrote since.
+    finish_writing();
+    auto loaded = load_state_file(state_path_, system_follow_time());
+    if (!loaded) {
+        log_failure(lcStore(), "reading the parcel state file", loaded.failure());
         return;
     }
-    // Changed by someone else (another copy of the program, a person): what
-    // it holds now is what the limits count.
-    auto loaded = load_state_file(state_path_, system_follow_time());
-    if (loaded) {
-        book_ = std::move(loaded.value().book);
-        state_usable_ = true;
+    if (loaded.value().newer) {
+        tell_newer_file();
+        return;
     }
-    saver_->set_written(modified_at(state_path_));
+    if (newer_file_) {
+        return;
+    }
+    // A file set aside or cut short drops no entry: entries go only with
+    // their rows.
+    for (auto& [key, entry] : loaded.value().book.entries) {
+        book_.entries[key] = std::move(entry);
+    }
+    state_usable_ = true;
 }
 
 void ParcelFollower::refresh_all() {
@@ -255,7 +292,13 @@ void ParcelFollower::refresh_all() {
         return;
     }
     start_up();
-    reload_if_changed();
+    reload();
+    if (newer_file_) {
+        list_->refresh_looks();
+        emit progressText(QString::fromUtf8("单号状态文件由较新版本写入，不刷新状态"));
+        return;
+    }
+    remember_listed();
     const FollowTime now = system_follow_time();
     RefreshPlan plan = plan_refresh(list_->records(), book_, now);
     list_->refresh_looks();
@@ -288,6 +331,50 @@ void ParcelFollower::ask_next() {
     const size_t index = next_ask_++;
     const PlannedAsk& ask = asks_[index];
     const unsigned run = run_;
+    const auto found = book_.entries.find(ask.key);
+    std::optional<FollowEntry> mine;
+    if (found != book_.entries.end()) {
+        mine = found->second;
+    }
+    // The ask is counted, on disk and here, before it is sent: one stopped
+    // on its way counts all the same, and another copy sees it.
+    ask_task_ = run_task(
+        this,
+        [path = state_path_, key = ask.key, mine = std::move(mine)](const StopToken&) {
+            return claim_ask(path, key, mine ? &*mine : nullptr, system_follow_time());
+        },
+        [this, run, index](const Outcome<ClaimedAsk>& claimed) {
+            if (claimed) {
+                merge_books(book_, claimed.value().on_disk);
+            }
+            if (run != run_ || !refreshing_) {
+                return;
+            }
+            if (!claimed) {
+                log_failure(lcStore(), "counting an ask in the parcel state file",
+                            claimed.failure());
+                ended_because_ = QString::fromUtf8("单号状态文件不能写入，刷新已停止");
+                refresh_ended(run, true);
+                return;
+            }
+            if (claimed.value().verdict != SkipReason::none) {
+                // Another copy asked it meanwhile.
+                skipped_.add(claimed.value().verdict);
+                list_->refresh_looks();
+                ask_next();
+                return;
+            }
+            send(run, index);
+        });
+}
+
+void ParcelFollower::send(unsigned run, size_t index) {
+    const PlannedAsk& ask = asks_[index];
+    for (const int row : ask.rows) {
+        if (row < list_->count() && follow_key(list_->record(row)) == ask.key) {
+            list_->refresh_look(row);
+        }
+    }
     ask_task_ = run_task(
         this,
         [service = service_, code = ask.key.company_code, number = ask.gbk_number,
@@ -329,7 +416,7 @@ void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& a
     }
     FollowEntry& entry = book_.entries[ask.key];
     const AnswerEffect effect =
-        record_reply(entry, answer.reply, answer.body, system_follow_time());
+        record_answer(entry, answer.reply, answer.body, system_follow_time());
     if (reply_wants_phone(answer.reply) && !phone_asked_.contains(ask.key)) {
         phone_wanted_.push_back(ask.key);
     }
@@ -363,7 +450,10 @@ void ParcelFollower::refresh_ended(unsigned run, bool stopped) {
     list_->refresh_looks();
     write_now();
     emit refreshingChanged(false);
-    if (stopped) {
+    if (!ended_because_.isEmpty()) {
+        emit progressText(ended_because_);
+        ended_because_.clear();
+    } else if (stopped) {
         emit progressText(QString::fromUtf8("刷新已停止：已查询 %1/%2").arg(asked).arg(planned));
     } else {
         emit progressText(
@@ -383,7 +473,21 @@ void ParcelFollower::write_now() {
     if (!saver_ || !state_usable_) {
         return;
     }
-    saver_->save(book_, list_->records(), system_follow_time());
+    // Entries go with the rows this copy listed and no longer does: deleted
+    // here, or by another copy whose change the list has taken in.
+    std::set<FollowKey> dropped = listed_;
+    for (const TrackingRecord& record : list_->records()) {
+        if (const auto key = follow_key(record)) {
+            dropped.erase(*key);
+        }
+    }
+    saver_->save(book_, std::move(dropped), system_follow_time());
+}
+
+void ParcelFollower::end_at_shutdown() {
+    closing_ = true;
+    stop();
+    finish_writing();
 }
 
 void ParcelFollower::finish_writing() {
@@ -396,7 +500,8 @@ void ParcelFollower::finish_writing() {
 }
 
 void ParcelFollower::ask_next_phone() {
-    if (phone_window_ || phone_wanted_.empty()) {
+    // No window opens while the program is closing.
+    if (closing_ || phone_window_ || phone_wanted_.empty()) {
         return;
     }
     const FollowKey key = phone_wanted_.front();

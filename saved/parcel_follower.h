@@ -10,6 +10,7 @@
 #include "base/notices.h"
 #include "base/result_pane.h"
 #include "config/settings.h"
+#include "kuaidi100/account_asks.h"
 #include "kuaidi100/poll_exchange.h"
 #include "saved/follow/follow_book.h"
 #include "saved/follow/refresh_plan.h"
@@ -67,8 +68,12 @@ public:
 
     // 文件 → 刷新状态, F5: asks every saved number the limits allow.
     void refresh_all();
-    // Stop and Esc: ends the refresh; what came so far is kept.
+    // Stop and Esc: ends the refresh; what came so far is kept, and the ask
+    // on its way counts.
     void stop();
+    // The program is closing: the refresh ends, the state is written, and no
+    // window opens from now on.
+    void end_at_shutdown();
     bool refreshing() const { return refreshing_; }
 
     // The popup's "查看上次结果": the stored history of a row in the pane,
@@ -79,6 +84,10 @@ public:
     int row_of_notice(const QString& parcel) const;
     // What the notices of the rows now listed are about.
     QSet<QString> listed_parcels() const;
+
+    // Counts the account's other asks (a query, the account check) in the
+    // state file, as the refresh counts its own; safe on any thread.
+    static AccountAskCounter ask_counter();
 
     const FollowBook& book() const { return book_; }
     std::string state_path() const { return state_path_; }
@@ -100,8 +109,11 @@ signals:
 
 private:
     RowLook look(const TrackingRecord& record) const;
-    void reload_if_changed();
+    void reload();
+    void tell_newer_file();
+    void remember_listed();
     void ask_next();
+    void send(unsigned run, size_t index);
     void answer_came(unsigned run, size_t index, const PollAnswer& answer);
     void refresh_ended(unsigned run, bool stopped);
     void write_soon();
@@ -120,7 +132,14 @@ private:
     bool window_up_ = false;
     std::string state_path_;
     bool state_usable_ = false; // false: the file could not be read; never written over
+    bool newer_file_ = false;   // of a later version: no states shown, none asked
+    bool newer_told_ = false;
+    bool closing_ = false;
     FollowBook book_;
+    // Every number the list showed during this run: an entry goes from the
+    // state file only when its number was listed and no longer is.
+    std::set<FollowKey> listed_;
+    QString ended_because_; // the status words of a refresh ended by a fault
 
     // The ask under way, and the pause before the next one, which keeps
     // the service from taking the refresh for a flood.

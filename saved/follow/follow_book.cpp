@@ -94,12 +94,21 @@ void trim_asks(FollowEntry& entry, FollowTime now) {
     std::sort(entry.asks.begin(), entry.asks.end());
 }
 
-AnswerEffect record_reply(FollowEntry& entry, const PollReply& reply, std::string_view body,
-                          FollowTime now) {
-    AnswerEffect effect;
-    effect.before = known_stage(entry);
+void note_ask(FollowEntry& entry, FollowTime now) {
     trim_asks(entry, now);
     entry.asks.push_back(now);
+}
+
+AnswerEffect record_reply(FollowEntry& entry, const PollReply& reply, std::string_view body,
+                          FollowTime now) {
+    note_ask(entry, now);
+    return record_answer(entry, reply, body, now);
+}
+
+AnswerEffect record_answer(FollowEntry& entry, const PollReply& reply, std::string_view body,
+                           FollowTime now) {
+    AnswerEffect effect;
+    effect.before = known_stage(entry);
     entry.checked_at = now;
 
     const ParcelState state = parcel_state_of(reply);
@@ -127,6 +136,24 @@ AnswerEffect record_reply(FollowEntry& entry, const PollReply& reply, std::strin
     }
     effect.notice = deserves_notice(effect.before, effect.after);
     return effect;
+}
+
+void merge_books(FollowBook& book, const FollowBook& other) {
+    for (const auto& [key, theirs] : other.entries) {
+        const auto [found, added] = book.entries.try_emplace(key, theirs);
+        if (added) {
+            continue;
+        }
+        FollowEntry& mine = found->second;
+        std::vector<FollowTime> asks = std::move(mine.asks);
+        asks.insert(asks.end(), theirs.asks.begin(), theirs.asks.end());
+        if (theirs.checked_at > mine.checked_at) {
+            mine = theirs;
+        }
+        std::sort(asks.begin(), asks.end());
+        asks.erase(std::unique(asks.begin(), asks.end()), asks.end());
+        mine.asks = std::move(asks);
+    }
 }
 
 void keep_only(FollowBook& book, const std::set<FollowKey>& keep) {

@@ -3,8 +3,8 @@
 // changes an entry.
 #pragma once
 
-#include "saved/follow/parcel_state.h"
 #include "kuaidi100/poll_reply.h"
+#include "saved/follow/parcel_state.h"
 
 #include <compare>
 #include <cstdint>
@@ -84,6 +84,17 @@ struct AnswerEffect {
     bool notice = false; // deserves_notice(before, after)
 };
 
+// Counts an ask of the entry's number made at `now`, before it is sent: an
+// ask stopped on its way, or whose answer never came, counts all the same.
+// Asks older than 24 hours are dropped, and times later than `now` (a clock
+// set back) are taken as `now`.
+void note_ask(FollowEntry& entry, FollowTime now);
+
+// What came of an ask counted with note_ask: as record_reply, without
+// counting the ask again; `now` is when the answer came.
+AnswerEffect record_answer(FollowEntry& entry, const PollReply& reply, std::string_view body,
+                           FollowTime now);
+
 // Records an ask made at `now` and what came of it: `reply` as
 // parse_poll_reply read `body` (a reply with outcome no_reply when nothing
 // came back, body empty). A history replaces state, latest event, body and
@@ -96,6 +107,12 @@ AnswerEffect record_reply(FollowEntry& entry, const PollReply& reply, std::strin
 // Drops asks older than the 24-hour window before `now`; later ones become
 // `now`.
 void trim_asks(FollowEntry& entry, FollowTime now);
+
+// Takes in what `other` knows of the same parcels, another copy's book: the
+// asks of both count, and for the rest each entry keeps what was answered
+// last (its own on a tie). Entries only `other` has come over whole; none is
+// dropped.
+void merge_books(FollowBook& book, const FollowBook& other);
 
 // Keeps only the entries whose keys are in `keep`.
 void keep_only(FollowBook& book, const std::set<FollowKey>& keep);

@@ -204,4 +204,17 @@ Outcome<FollowBook> parse_state_text(std::string_view text) {
     return book;
 }
 
+bool state_text_is_newer(std::string_view text) {
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    simdjson::dom::object whole;
+    std::string_view format;
+    std::int64_t version = 0;
+    return parser.parse(padded).get_object().get(whole) == simdjson::SUCCESS &&
+           whole["format"].get_string().get(format) == simdjson::SUCCESS &&
+           format == kStateFormatName &&
+           whole["version"].get_int64().get(version) == simdjson::SUCCESS &&
+           version > kStateVersion;
+}
+
 } // namespace kesvane

@@ -25,4 +25,9 @@ std::string state_text(const FollowBook& book);
 // throws.
 Outcome<FollowBook> parse_state_text(std::string_view text);
 
+// Whether the text is this program's state written by a later version of it
+// (format name ours, version above kStateVersion): such a file is neither
+// read nor written over.
+bool state_text_is_newer(std::string_view text);
+
 } // namespace kesvane

@@ -2,7 +2,8 @@
 state told through a desktop notification (caught by a small notification
 server on this module's private session bus) whose default action brings
 up the row and its stored history; the automatic refresh with its interval
-shortened; a broken state file set aside and told once."""
+shortened; a broken state file set aside and told once; two copies of
+the program on one store asking each number once, a stopped ask counted."""
 
 import glob
 import json
@@ -10,6 +11,7 @@ import os
 import re
 import subprocess
 import time
+import unittest
 
 import driver
 import harness
@@ -22,6 +24,7 @@ ACCOUNT = {
     "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS": "0",
 }
 HERE = os.path.dirname(os.path.abspath(__file__))
+WRITER = os.environ.get("KESVANE_E2E_STORE_WRITER")
 
 
 class FollowParcels(E2ECase):
@@ -44,6 +47,8 @@ class FollowParcels(E2ECase):
 
     def tearDown(self):
         super().tearDown()
+        os.environ["KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"] = \
+            ACCOUNT["KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"]
         for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"):
             os.environ.pop(name, None)
 
@@ -132,6 +137,10 @@ class FollowParcels(E2ECase):
         self.start_program()
         self.save_by_query("STEP7")
         self.assertEqual(self.asks_of("STEP7"), 1)
+        # The query counts against the limits like a refresh's ask; as far
+        # as the state file knows, it was an hour ago.
+        wait_for(lambda: os.path.exists(self.state_path()), what="the query counted")
+        self.move_state_back(60 * 60)
         # The next tick asks it; the ones after keep the half hour.
         wait_for(lambda: self.asks_of("STEP7") == 2, what="an automatic refresh")
         wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
@@ -173,3 +182,84 @@ class FollowParcels(E2ECase):
         self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
         self.ui.wait_status_words("没有需要刷新的单号（跳过 0 个）")
         self.assertFalse(any("单号状态" == (w.name or "") for w in self.ui.windows()))
+
+    def test_a_later_versions_state_file_is_left_alone_and_told(self):
+        later = ('{"format":"kesvane-follow-state","version":2,"entries":'
+                 '[{"number":"STEP31","com":"zhongtong","state":"3","asks":[1]}]}')
+        program = harness.Program(self.root, self.standin)
+        with open(os.path.join(program.run_dir, "Danhao.state.json"), "w") as f:
+            f.write(later)
+        program.start()
+        self.programs.append(program)
+        self.program = program
+        self.ui = driver.App(program)
+        self.ui.main()
+        texts = self.ui.answer_box("单号状态", timeout=60)
+        self.assertTrue(any("较新版本" in text for text in texts), texts)
+        self.ui.wait_pane_text("欢迎使用", timeout=60)
+        self.save_by_query("STEP31")
+        # No state shown, none asked, the file as it was.
+        self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
+        self.ui.wait_status_words("单号状态文件由较新版本写入，不刷新状态")
+        self.assertFalse((self.ui.saved_cell(0, 0).description or "").startswith("状态："))
+        self.assertEqual(self.asks_of("STEP31"), 1)
+        with open(self.state_path()) as f:
+            self.assertEqual(f.read(), later)
+        self.assertEqual(sorted(n for n in os.listdir(program.run_dir) if "state" in n),
+                         ["Danhao.state.json", "Danhao.state.json.lock"])
+
+    @unittest.skipUnless(WRITER, "KESVANE_E2E_STORE_WRITER names the store's other writer")
+    def test_two_copies_on_one_store_ask_each_number_once(self):
+        numbers = ["STEP21", "STEP22", "STEP23", "STATE24"]
+        # The store is made by a first run and filled from outside, so that
+        # nothing is asked before the two copies start.
+        self.start_program()
+        self.quit_program()
+        store = self.program.store_path
+        for number in numbers:
+            subprocess.run([WRITER, "append", store, number, "中通", ""], check=True)
+        # Both refresh as soon as they are up, a pause between asks so that
+        # the two refreshes overlap.
+        os.environ["KESVANE_FOLLOW_AUTO_REFRESH"] = "on"
+        os.environ["KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"] = "300"
+        copies = []
+        for _ in range(2):
+            program = harness.Program(self.root, self.standin, run_dir=self.program.run_dir)
+            program.start()
+            self.programs.append(program)
+            copies.append(driver.App(program))
+        for ui in copies:
+            ui.main()
+            wait_for(lambda: len(ui.saved_rows()) == len(numbers), what="the saved rows")
+
+        def refresh_over(ui):
+            words = ui.status_words()
+            return words.startswith("刷新完成") or words.startswith("没有需要刷新的单号")
+
+        for ui in copies:
+            wait_for(lambda: refresh_over(ui),
+                     what=lambda: "the refresh to end (status " + repr(ui.status_words()) + ")")
+        self.assertEqual({n: self.asks_of(n) for n in numbers}, {n: 1 for n in numbers})
+
+        # A number that stalls: the first copy asks it and is stopped with
+        # Esc; F5 in either copy then asks nothing.
+        subprocess.run([WRITER, "append", store, "SLOW60", "中通", ""], check=True)
+        for ui in copies:
+            wait_for(lambda: len(ui.saved_rows()) == len(numbers) + 1, what="the new row")
+        first, second = copies
+        driver.xdotool("windowactivate", "--sync", driver.main_window_id(first.program))
+        driver.key("F5")
+        self.standin.wait_request(r"^POST /poll/query\.do .*%22SLOW60%22")
+        first.wait_status_words("正在刷新 0/1…")
+        driver.key("Escape")
+        first.wait_status_words("刷新已停止：已查询 0/1")
+        for ui in (first, second):
+            driver.xdotool("windowactivate", "--sync", driver.main_window_id(ui.program))
+            driver.key("F5")
+            ui.wait_status_words("没有需要刷新的单号（跳过 5 个）")
+        self.assertEqual(self.asks_of("SLOW60"), 1)
+        self.assertEqual({n: self.asks_of(n) for n in numbers}, {n: 1 for n in numbers})
+        with open(self.state_path(), encoding="utf-8") as f:
+            asked = {entry["number"]: entry["asks"] for entry in json.load(f)["entries"]}
+        self.assertEqual(sorted(asked), sorted(numbers + ["SLOW60"]))
+        self.assertTrue(all(len(times) == 1 for times in asked.values()), asked)

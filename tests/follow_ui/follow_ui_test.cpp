@@ -16,6 +16,7 @@
 #include "tools/standin/standin_sites.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -97,7 +98,7 @@ TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
     ASSERT_TRUE(
         wait_until([&] { return window->status_text(1) == QString::fromUtf8("正在刷新 1/3…"); }));
     // SLOW3 keeps the stand-in busy: Stop cuts it off, STEP2 is never asked.
-    ASSERT_TRUE(sites.wait_for_request("/poll/query.do", 5s));
+    ASSERT_TRUE(wait_until([&] { return poll_requests() == 2; }));
     QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     EXPECT_FALSE(follower().refreshing());
     EXPECT_EQ(window->status_text(1), QString::fromUtf8("刷新已停止：已查询 1/3"));
@@ -107,7 +108,9 @@ TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
     EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：在途\n最新：")));
     EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("上次查询：")));
     EXPECT_TRUE(tooltip(0).contains(QString::fromUtf8("刷新时跳过：30 分钟内已查询")));
-    EXPECT_EQ(tooltip(1), QString::fromUtf8("状态：未查询"));
+    // The stopped ask counts: SLOW3 waits its half hour like the others.
+    EXPECT_TRUE(tooltip(1).startsWith(QString::fromUtf8("状态：未查询")));
+    EXPECT_TRUE(tooltip(1).contains(QString::fromUtf8("刷新时跳过：30 分钟内已查询")));
     EXPECT_EQ(cell(0).data(Qt::AccessibleDescriptionRole).toString(),
               QString::fromUtf8("状态：在途"));
     EXPECT_FALSE(picture(0).isNull());
@@ -118,9 +121,10 @@ TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
     // The texts are the stored ones; the pictures change none of them.
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STEP1", "SLOW3", "STEP2", "77"}));
 
-    // Esc stops too.
+    // Esc stops too. Only STEP2 is left to ask.
     menu_item(*window, "刷新状态(&R)")->trigger();
     ASSERT_TRUE(follower().refreshing());
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("正在刷新 0/1…"));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(follower().refreshing());
 }
@@ -183,6 +187,20 @@ TEST_F(FollowTest, PhoneTailIsAskedOnceAndSentFromThenOn) {
     EXPECT_EQ(follower().phone_window(), nullptr);
     follower().finish_writing();
     EXPECT_NE(read_file(follower().state_path()).find("\"phoneTail\":\"6789\""), std::string::npos);
+}
+
+TEST_F(FollowTest, NoPhoneWindowOpensWhileTheProgramCloses) {
+    // The first number wants a phone tail; the window would open when the
+    // refresh ends, and closing ends it.
+    store({{"ZTO2012031502", "中通", ""}, {"SLOW30", "中通", ""}});
+    menu_item(*window, "刷新状态(&R)")->trigger();
+    ASSERT_TRUE(wait_until([&] { return poll_requests() == 2; }));
+    window->shut_down();
+    EXPECT_FALSE(follower().refreshing());
+    EXPECT_EQ(follower().phone_window(), nullptr);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<PhoneTailWindow*>(shown), nullptr);
+    }
 }
 
 TEST_F(FollowTest, LastResultIsShownWithoutAsking) {

@@ -2,6 +2,8 @@
 // back as page body, and an exchange ended while the service stalls.
 #include "config/config.h"
 #include "config/settings.h"
+#include "kuaidi100/account_asks.h"
+#include "kuaidi100/account_check.h"
 #include "kuaidi100/poll_exchange.h"
 #include "tests/support/scoped_env.h"
 #include "tools/standin/poll_api.h"
@@ -11,7 +13,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace kesvane {
 namespace {
@@ -91,6 +95,38 @@ TEST_F(PollExchangeTest, EveryKindOfAnswer) {
         const std::string body = poll_page(c.code, c.number);
         EXPECT_NE(body.find(c.expected), std::string::npos) << body;
         EXPECT_EQ(body.find("<script"), std::string::npos);
+    }
+}
+
+TEST_F(PollExchangeTest, AccountAsksAreCountedBeforeTheyGoOut) {
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::string code;
+        std::string number;
+    };
+    const std::vector<Case> cases = {
+        {"a query through the account",
+         [] { static_cast<void>(poll_query(poll_service(read_settings()), "zhongtong", "73")); },
+         "zhongtong", "73"},
+        {"the account check",
+         [] { static_cast<void>(check_poll_account(poll_service(read_settings()))); },
+         kAccountProbeCompany, kAccountProbeNumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> counted;
+        size_t sent_before = 0;
+        set_account_ask_counter([&](const std::string& code, const std::string& number) {
+            counted.push_back(code + " " + number);
+            sent_before = sites.requests().size();
+        });
+        const size_t earlier = sites.requests().size();
+        c.ask();
+        set_account_ask_counter({});
+        EXPECT_EQ(counted, std::vector<std::string>{c.code + " " + c.number});
+        EXPECT_EQ(sent_before, earlier);
+        EXPECT_EQ(sites.requests().size(), earlier + 1);
     }
 }
 

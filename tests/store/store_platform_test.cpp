@@ -10,6 +10,7 @@
 #include "tests/store/store_bytes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -159,6 +160,24 @@ TEST_F(StorePlatform, AWriterKilledDuringRewritesLeavesTheOldOrTheNewRecords) {
     ASSERT_TRUE(store.rewrite(old_records));
     store.close();
     EXPECT_TRUE(temporaries().empty());
+}
+
+TEST_F(StorePlatform, AFileLockedThroughOneDescriptorIsRefusedThroughAnother) {
+    // Copies of the program share the parcel states through such a lock.
+    const std::string lock_file = chinese_folder_ + "/Danhao.state.json.lock";
+    const int first = platform::open_file(lock_file, platform::OpenFor::writing_afresh);
+    const int second = platform::open_file(lock_file, platform::OpenFor::writing_afresh);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(platform::try_lock_file(first));
+    EXPECT_FALSE(platform::try_lock_file(second));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    platform::unlock_file(first);
+    EXPECT_TRUE(platform::try_lock_file(second));
+    platform::close_file(second);
+    // Closing lets go too.
+    EXPECT_TRUE(platform::try_lock_file(first));
+    platform::close_file(first);
 }
 
 #ifdef _WIN32
