@@ -1,9 +1,9 @@
 // Strictly reading the state file's JSON with nlohmann's JSON, for builds
 // that have no simdjson (Debian has no MinGW build of it, nor its source):
 // the same rules as state_read_simdjson.cpp, which the same tests hold both
-// to. Where the two parsers themselves differ: a member named twice counts
-// by its last value here, by its first there, and nesting deeper than 1024
-// inside a member this program does not know is read here, refused there.
+// to. simdjson refuses a byte order mark and nesting deeper than 1024, so
+// this reader does too; a member named twice counts by its last value here,
+// by its first there (the program never writes one twice).
 #include "saved/follow/state_entries.h"
 #include "saved/follow/state_text.h"
 
@@ -103,9 +103,25 @@ private:
 } // namespace
 
 Outcome<FollowBook> parse_state_text(std::string_view text) {
-    const json whole = json::parse(text, nullptr, false);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    // simdjson's default limit: 1024 levels, the outermost one included.
+    constexpr int kDeepest = 1024;
+    if (text.starts_with(kByteOrderMark)) {
+        return state_refused("not JSON: a byte order mark");
+    }
+    bool too_deep = false;
+    const json whole = json::parse(
+        text,
+        [&too_deep](int depth, json::parse_event_t, json&) {
+            too_deep = too_deep || depth >= kDeepest;
+            return true;
+        },
+        false);
     if (whole.is_discarded()) {
         return state_refused("not JSON");
+    }
+    if (too_deep) {
+        return state_refused("not JSON: nested deeper than " + std::to_string(kDeepest));
     }
     if (!whole.is_object()) {
         return state_refused("not a JSON object");

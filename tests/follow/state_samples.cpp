@@ -20,6 +20,11 @@ FollowEntry full_entry() {
     return entry;
 }
 
+std::string nested_lists(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']');
+}
+
 std::vector<BrokenStateText> broken_state_texts() {
     const std::string entry = R"({"number":"1","com":"yunda"})";
     auto wrap = [](const std::string& entries, const std::string& version = "1") {
@@ -48,6 +53,9 @@ std::vector<BrokenStateText> broken_state_texts() {
         {"flag as number", wrap(R"({"number":"1","com":"yunda","phoneRefused":1})")},
         {"bad phone tail", wrap(R"({"number":"1","com":"yunda","phoneTail":"12345"})")},
         {"repeated entry", wrap(entry + "," + entry)},
+        {"a byte order mark", "\xEF\xBB\xBF" + wrap(entry)},
+        {"nested deeper than 1024", R"({"format":"kesvane-follow-state","version":1,"later":)" +
+                                        nested_lists(1024) + R"(,"entries":[]})"},
     };
 }
 

@@ -15,6 +15,9 @@ inline constexpr kesvane::FollowTime kNow = 1'700'000'000;
 // escapes.
 kesvane::FollowEntry full_entry();
 
+// `depth` lists, one inside the other.
+std::string nested_lists(int depth);
+
 struct BrokenStateText {
     const char* what;
     std::string bytes;

@@ -37,6 +37,12 @@ TEST(StateText, UnknownMembersAreIgnoredAndMissingOnesEmpty) {
     expected.entries[{"1", "yunda"}].asks = {5};
     expected.entries[{"2", "yunda"}].signed_at = 9223372036854775807;
     EXPECT_EQ(parsed.value(), expected);
+
+    // 1024 levels, the whole text's own included, are still read.
+    auto deep = parse_state_text(R"({"format":"kesvane-follow-state","version":1,"later":)" +
+                                 follow_test::nested_lists(1023) + R"(,"entries":[]})");
+    ASSERT_TRUE(deep) << deep.failure().detail;
+    EXPECT_TRUE(deep.value().entries.empty());
 }
 
 } // namespace
