@@ -13,7 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 # Also in scripts/install-deps.sh; here so that this stage runs on its own.
-PACKAGES=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev cmake ninja-build)
+PACKAGES=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev nlohmann-json3-dev cmake ninja-build)
 missing=()
 for p in "${PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
