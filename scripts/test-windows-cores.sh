@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows stage: the Qt-free cores (platform layer, GBK text, the record
-# store) cross-built with MinGW-w64 and their library tests run under wine,
-# in a Windows 10 prefix inside the build folder. Ends with ctest's summary.
+# store, the catalogue, the replies' readers, the suggestion rules, the
+# follow state's text, version reading, row moves) cross-built with
+# MinGW-w64 and their library tests run under wine, in a Windows 10 prefix
+# inside the build folder. Ends with ctest's summary.
 # What builds for Windows and what does not, and why: docs/windows.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 # Also in scripts/install-deps.sh; here so that this stage runs on its own.
-PACKAGES=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev cmake ninja-build)
+PACKAGES=(g++-mingw-w64-x86-64-posix wine64 libgtest-dev nlohmann-json3-dev cmake ninja-build)
 missing=()
 for p in "${PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

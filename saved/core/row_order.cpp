@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 
+#include <algorithm>
 #include <numeric>
 
 namespace kesvane {

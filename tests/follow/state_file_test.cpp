@@ -6,6 +6,7 @@
 #include "saved/follow/state_file.h"
 #include "saved/follow/state_text.h"
 #include "tests/follow/follow_folder.h"
+#include "tests/follow/state_samples.h"
 #include "text/gbk_codec.h"
 
 #include <gtest/gtest.h>
@@ -20,26 +21,12 @@
 namespace kesvane {
 namespace {
 
+using follow_test::broken_state_texts;
+using follow_test::BrokenStateText;
+using follow_test::full_entry;
+using follow_test::kNow;
 using follow_test::read_bytes;
 using follow_test::write_bytes;
-
-constexpr FollowTime kNow = 1'700'000'000;
-
-FollowEntry full_entry() {
-    FollowEntry entry;
-    entry.service_state = "301";
-    entry.latest_time = "2012-03-18 10:20:31";
-    entry.latest_text = "【上海市】已签收，签收人：本人 \"引号\" \\ 한국 📦";
-    entry.checked_at = kNow - 60;
-    entry.failure = "服务器繁忙（返回码 502）";
-    entry.phone_tail = "6789";
-    entry.phone_refused = false;
-    entry.reply_body = R"({"message":"ok","state":"301","data":[]})";
-    entry.fetched_at = kNow - 3600;
-    entry.signed_at = 1332037231;
-    entry.asks = {kNow - 7200, kNow - 3600, kNow - 60};
-    return entry;
-}
 
 class StateFile : public follow_test::FollowFolder {
 protected:
@@ -92,36 +79,8 @@ TEST_F(StateFile, MissingFileIsAnEmptyBook) {
 }
 
 TEST_F(StateFile, BrokenAndForeignFilesAreSetAsideOnce) {
-    const std::string entry = R"({"number":"1","com":"yunda"})";
-    auto wrap = [](const std::string& entries, const std::string& version = "1") {
-        return R"({"format":"kesvane-follow-state","version":)" + version + R"(,"entries":[)" +
-               entries + "]}";
-    };
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const std::vector<Case> cases = {
-        {"empty", ""},
-        {"not JSON", "Danhao\x01\x02"},
-        {"cut short", wrap(entry).substr(0, 40)},
-        {"not UTF-8", wrap(R"({"number":"\xB5\xA5","com":"yunda"})")},
-        {"another program's JSON", R"({"entries":[]})"},
-        {"a list", "[]"},
-        {"version as text", wrap(entry, "\"1\"")},
-        {"entry not an object", wrap("1")},
-        {"number missing", wrap(R"({"com":"yunda"})")},
-        {"number not text", wrap(R"({"number":1,"com":"yunda"})")},
-        {"time as text", wrap(R"({"number":"1","com":"yunda","checkedAt":"1"})")},
-        {"negative time", wrap(R"({"number":"1","com":"yunda","fetchedAt":-1})")},
-        {"fractional time", wrap(R"({"number":"1","com":"yunda","asks":[1.5]})")},
-        {"asks not a list", wrap(R"({"number":"1","com":"yunda","asks":7})")},
-        {"flag as number", wrap(R"({"number":"1","com":"yunda","phoneRefused":1})")},
-        {"bad phone tail", wrap(R"({"number":"1","com":"yunda","phoneTail":"12345"})")},
-        {"repeated entry", wrap(entry + "," + entry)},
-    };
     const std::string store_bytes = std::string("WEDB") + std::string(328, '\x07');
-    for (const Case& c : cases) {
+    for (const BrokenStateText& c : broken_state_texts()) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
