@@ -6,10 +6,10 @@
 #include "base/notices.h"
 #include "base/outer_size.h"
 
-#include "kuaidi100/account_check.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "kuaidi100/account_check.h"
 #include "kuaidi100/poll_request.h"
 
 #include "text/gbk_codec.h"
@@ -305,34 +305,54 @@ void SettingsWindow::save() {
     }
     saving_ = true;
     controls_.ok->setEnabled(false);
+    // What the boxes hold now is what is saved, whatever is typed while the
+    // secret store answers.
+    const SettingsChoices chosen = choices();
     if (fixed_by_environment("kuaidi100_query_key")) {
-        save_file(false);
+        save_file(chosen, false);
         return;
     }
-    // A store that already holds this key (or, for no key, holds none) is
-    // left alone: a locked keyring would ask to be unlocked for nothing.
-    const std::string key = choices().key;
-    if (store_.state() != SecretStoreState::unknown && key == store_.key() &&
-        (store_.state() == SecretStoreState::available || key.empty())) {
-        save_file(store_.state() == SecretStoreState::available);
+    // A store known to hold this key (or, for no key, to hold none) is left
+    // alone: a locked keyring would ask to be unlocked for nothing.
+    if (store_.state() == SecretStoreState::missing && chosen.key == store_.key()) {
+        save_file(chosen, false);
         return;
     }
-    // The store answers first; what it could not keep goes into the file.
+    if (store_.state() == SecretStoreState::available && store_.key_known() &&
+        chosen.key == store_.key()) {
+        save_file(chosen, true);
+        return;
+    }
     connect(
         &store_, &SecretKeyStore::keyWritten, this,
-        [this](bool kept) {
+        [this, chosen](bool kept) {
             if (!store_.outcome()) {
-                log_failure(lcConfig(), "keeping the key in the secret store",
+                log_failure(lcConfig(),
+                            chosen.key.empty() ? "deleting the key from the secret store"
+                                               : "keeping the key in the secret store",
                             store_.outcome().failure());
             }
-            save_file(kept);
+            if (kept || store_.state() == SecretStoreState::missing) {
+                // Only where no secret store runs at all does the file take
+                // the key.
+                save_file(chosen, kept);
+                return;
+            }
+            // A store that refused (locked, access denied): nothing is
+            // written, neither the key nor the other choices, which belong
+            // with it; the user can unlock the store and press OK again.
+            controls_.key_place->setText(QString::fromUtf8(
+                chosen.key.empty()
+                    ? "系统密钥环没有删除授权码（可能已锁定或拒绝访问），设置没有保存。"
+                    : "系统密钥环没有保存授权码（可能已锁定或拒绝访问），设置没有保存。"));
+            saving_ = false;
+            controls_.ok->setEnabled(true);
         },
         Qt::SingleShotConnection);
-    store_.write(key);
+    store_.write(chosen.key);
 }
 
-void SettingsWindow::save_file(bool key_in_store) {
-    const SettingsChoices chosen = choices();
+void SettingsWindow::save_file(const SettingsChoices& chosen, bool key_in_store) {
     const Done written =
         update_settings_file(settings_file_path(), settings_changes(chosen, !key_in_store));
     if (!written) {

@@ -4,8 +4,8 @@
 // configuration again, so that the next query takes the new road.
 #pragma once
 
-#include "base/form.h"
 #include "app/settings/settings_choices.h"
+#include "base/form.h"
 #include "tasks/task.h"
 
 #include <QDialog>
@@ -70,7 +70,7 @@ private:
     void show_key_place();
     void check_account();
     void save();
-    void save_file(bool key_in_store);
+    void save_file(const SettingsChoices& chosen, bool key_in_store);
 
     Notices& notices_;
     SecretKeyStore& store_;

@@ -46,7 +46,8 @@ protected:
                      {"KESVANE_KUAIDI100_CUSTOMER", std::nullopt},
                      {"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt},
                      {"KESVANE_FOLLOW_AUTO_REFRESH", std::nullopt},
-                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"}});
+                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"},
+                     {"KESVANE_KUAIDI100_WEB_URL", "http://127.0.0.1:9"}});
         MainWindowFixture::SetUp();
     }
     void TearDown() override {
