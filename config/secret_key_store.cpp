@@ -20,17 +20,16 @@ namespace {
 constexpr const char* kStoreNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6",
                                        "org.kde.kwalletd5", "org.kde.kwalletd"};
 
-// Whether a secret store runs on the session bus, or would be started by it.
+// Whether a secret store runs on the session bus. Asked after a job has
+// failed, when the job would already have started a store the bus starts
+// on demand: a name still without an owner means none could be had.
 bool store_on_bus() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || bus.interface() == nullptr) {
         return false;
     }
-    QDBusConnectionInterface* names = bus.interface();
-    const QStringList activatable = names->activatableServiceNames().value();
     for (const char* name : kStoreNames) {
-        const QString service = QString::fromLatin1(name);
-        if (names->isServiceRegistered(service).value() || activatable.contains(service)) {
+        if (bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value()) {
             return true;
         }
     }

@@ -79,9 +79,8 @@ class CourierSuggestion(E2ECase):
     def test_key_from_the_environment_reaches_no_child_process(self):
         self.with_account()
         self.start_program()
-        self.ui.type_number("70123456789012")
-        self.standin.wait_request(
-            r"^GET /autonumber/auto\?num=70123456789012&key=kesvaneStandinKey$")
+        self.ui.type_number("3101234567890")
+        self.standin.wait_request(r"^GET /autonumber/auto\?num=3101234567890&key=kesvaneStandinKey$")
         pid = self.programs[-1].proc.pid
         children = wait_for(lambda: [p for p in descendants(pid)
                                      if b"QtWebEngineProcess" in read_proc(p, "cmdline")],
