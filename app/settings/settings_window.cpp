@@ -33,7 +33,7 @@ namespace kesvane {
 namespace {
 
 constexpr int kWidth = 470;
-constexpr int kHeight = 530;
+constexpr int kHeight = 618;
 
 // The choices the form builder has no kind for: the three roads and the two
 // switches. Client-area pixels, like the table.
@@ -50,8 +50,8 @@ constexpr std::array<ChoiceEntry, 5> kChoices{{
     {"原有方式", true, 20, 26, 420, "原有方式"},
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
-    {"自动刷新", false, 20, 392, 420, "每小时自动刷新已保存单号的状态"},
-    {"桌面通知", false, 20, 414, 420, "状态变化时发送桌面通知"},
+    {"自动刷新", false, 20, 456, 420, "每小时自动刷新已保存单号的状态"},
+    {"桌面通知", false, 20, 478, 420, "状态变化时发送桌面通知"},
 }};
 
 std::string environment_variable(const char* name) {
@@ -79,21 +79,21 @@ std::span<const ControlSpec> settings_window_controls() {
         {"账户说明", ControlKind::Label, 38, 134, 416, 18,
          "用您在快递100开通的企业账户（授权码和customer）查询。"},
         {"查询方式固定", ControlKind::Label, 20, 160, 434, 18},
-        {"企业账户框", ControlKind::GroupBox, 8, 192, 454, 176, "快递100企业账户"},
+        {"企业账户框", ControlKind::GroupBox, 8, 192, 454, 234, "快递100企业账户"},
         {"授权码标签", ControlKind::Label, 20, 216, 72, 20, "授权码："},
         {"授权码", ControlKind::Edit, 94, 214, 252, 22, "", {}, 0, kTabStop},
         {"显示授权码", ControlKind::Button, 352, 212, 96, 26, "显示(&S)", {}, 0, kTabStop},
-        {"授权码固定", ControlKind::Label, 94, 238, 360, 18},
-        {"customer标签", ControlKind::Label, 20, 262, 72, 20, "customer："},
-        {"customer", ControlKind::Edit, 94, 260, 252, 22, "", {}, 0, kTabStop},
-        {"验证", ControlKind::Button, 352, 258, 96, 26, "验证(&V)", {}, 0, kTabStop},
-        {"customer固定", ControlKind::Label, 94, 284, 360, 18},
-        {"授权码位置", ControlKind::Label, 20, 310, 434, 18},
-        {"验证结果", ControlKind::Label, 20, 334, 434, 28},
-        {"单号状态框", ControlKind::GroupBox, 8, 374, 454, 82, "已保存单号的状态"},
-        {"状态固定", ControlKind::Label, 38, 434, 416, 18},
-        {"确定", ControlKind::Button, 290, 466, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
-        {"取消", ControlKind::Button, 378, 466, 80, 28, "取消", {}, 0, kTabStop},
+        {"授权码固定", ControlKind::Label, 94, 238, 360, 36},
+        {"customer标签", ControlKind::Label, 20, 280, 72, 20, "customer："},
+        {"customer", ControlKind::Edit, 94, 278, 252, 22, "", {}, 0, kTabStop},
+        {"验证", ControlKind::Button, 352, 276, 96, 26, "验证(&V)", {}, 0, kTabStop},
+        {"customer固定", ControlKind::Label, 94, 302, 360, 36},
+        {"授权码位置", ControlKind::Label, 20, 342, 434, 36},
+        {"验证结果", ControlKind::Label, 20, 382, 434, 36},
+        {"单号状态框", ControlKind::GroupBox, 8, 432, 454, 112, "已保存单号的状态"},
+        {"状态固定", ControlKind::Label, 38, 500, 416, 36},
+        {"确定", ControlKind::Button, 290, 554, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
+        {"取消", ControlKind::Button, 378, 554, 80, 28, "取消", {}, 0, kTabStop},
     }};
     return controls;
 }
@@ -140,8 +140,25 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.key_place = made.take<QLabel>("授权码位置");
     controls_.ok = made.take<QPushButton>("确定");
     controls_.cancel = made.take<QPushButton>("取消");
-    controls_.check_result->setWordWrap(true);
     controls_.key->setEchoMode(QLineEdit::Password);
+    // The notes and answers wrap within their groups, whatever the font.
+    for (const char* note :
+         {"查询方式固定", "授权码固定", "customer固定", "授权码位置", "验证结果", "状态固定"}) {
+        auto* label = made.take<QLabel>(note);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    // A screen reader names each box by its label, and each button by its
+    // caption without the shortcut letter.
+    for (const auto& [box, label_name] :
+         {std::pair<QWidget*, const char*>{controls_.key, "授权码标签"},
+          std::pair<QWidget*, const char*>{controls_.customer, "customer标签"}}) {
+        auto* label = made.take<QLabel>(label_name);
+        label->setBuddy(box);
+        box->setAccessibleName(QString(label->text()).remove(QChar(u'：')).trimmed());
+    }
+    controls_.show_key->setAccessibleName(QString::fromUtf8("显示"));
+    controls_.check->setAccessibleName(QString::fromUtf8("验证"));
 
     // The table's order is the tab order of its controls; the choices come
     // first, where the eye starts.
@@ -159,6 +176,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
         const bool hidden = controls_.key->echoMode() == QLineEdit::Password;
         controls_.key->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         controls_.show_key->setText(QString::fromUtf8(hidden ? "隐藏(&S)" : "显示(&S)"));
+        controls_.show_key->setAccessibleName(QString::fromUtf8(hidden ? "隐藏" : "显示"));
     });
     connect(controls_.check, &QPushButton::clicked, this, [this] { check_account(); });
     connect(controls_.ok, &QPushButton::clicked, this, [this] { save(); });
