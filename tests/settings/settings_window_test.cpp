@@ -172,6 +172,27 @@ TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
     EXPECT_NE(text.find("kuaidi100_customer = C2\n"), std::string::npos) << text;
 }
 
+// The secret store answers after OK has been pressed; what is typed
+// meanwhile is not what was saved.
+TEST_F(SettingsWindowTest, SavesWhatTheBoxesHeldWhenOkWasPressed) {
+    with_settings([](SettingsWindow& settings) {
+        const SettingsWindow::Controls& c = settings.controls();
+        c.account->setChecked(true);
+        c.customer->setText(QStringLiteral("C1"));
+        c.key->setText(QStringLiteral("K1"));
+        QTest::mouseClick(c.ok, Qt::LeftButton);
+        c.web->setChecked(true);
+        c.customer->setText(QStringLiteral("LATER"));
+        c.key->setText(QStringLiteral("LATERKEY"));
+    });
+    const std::string text = file_text();
+    for (const char* line :
+         {"query_road = account\n", "kuaidi100_customer = C1\n", "kuaidi100_query_key = K1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_EQ(text.find("LATER"), std::string::npos) << text;
+}
+
 // With every value fixed, every note the window can show is shown: each text
 // fits its control, and each control lies inside its group's frame, below
 // the title and clear of the frame lines.
