@@ -192,6 +192,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
         if (controls_.key->text().isEmpty() && !store_.key().empty() &&
             !fixed_by_environment("kuaidi100_query_key")) {
             controls_.key->setText(QString::fromStdString(store_.key()));
+            key_shown_ = store_.key();
         }
         show_key_place();
     });
@@ -227,6 +228,7 @@ void SettingsWindow::fill(const SettingsChoices& choices) {
     controls_.account->setChecked(choices.road == "account");
     controls_.customer->setText(QString::fromStdString(choices.customer));
     controls_.key->setText(QString::fromStdString(choices.key));
+    key_shown_ = choices.key;
     controls_.auto_refresh->setChecked(choices.auto_refresh);
     controls_.notifications->setChecked(choices.notifications);
 }
@@ -341,6 +343,13 @@ void SettingsWindow::save() {
         save_file(chosen, true);
         return;
     }
+    // A box that was empty and is still empty deletes nothing: the store may
+    // hold a key it could not show (locked, or not answered yet), and that
+    // key stays in force.
+    if (chosen.key.empty() && key_shown_.empty() && !store_.key_known()) {
+        save_file(chosen, true, false);
+        return;
+    }
     connect(
         &store_, &SecretKeyStore::keyWritten, this,
         [this, chosen](bool kept) {
@@ -370,7 +379,8 @@ void SettingsWindow::save() {
     store_.write(chosen.key);
 }
 
-void SettingsWindow::save_file(const SettingsChoices& chosen, bool key_in_store) {
+void SettingsWindow::save_file(const SettingsChoices& chosen, bool key_in_store,
+                               bool store_key_known) {
     const Done written =
         update_settings_file(settings_file_path(), settings_changes(chosen, !key_in_store));
     if (!written) {
@@ -383,7 +393,9 @@ void SettingsWindow::save_file(const SettingsChoices& chosen, bool key_in_store)
     }
     // The next query reads the new values; the key from the store stands
     // below the file, as at start.
-    set_secret_query_key(key_in_store ? chosen.key : std::string());
+    if (store_key_known) {
+        set_secret_query_key(key_in_store ? chosen.key : std::string());
+    }
     emit saved();
     accept();
 }

@@ -70,7 +70,9 @@ private:
     void show_key_place();
     void check_account();
     void save();
-    void save_file(const SettingsChoices& chosen, bool key_in_store);
+    // `store_key_known`: the store holds chosen.key (key_in_store) or is
+    // not used; false leaves the key read from the store in force.
+    void save_file(const SettingsChoices& chosen, bool key_in_store, bool store_key_known = true);
 
     Notices& notices_;
     SecretKeyStore& store_;
@@ -81,6 +83,7 @@ private:
     bool checking_ = false;
     bool saving_ = false;
     bool store_asked_ = false;
+    std::string key_shown_; // the key the box was last filled with
 };
 
 } // namespace kesvane

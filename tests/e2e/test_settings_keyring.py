@@ -4,8 +4,8 @@ and not in the file, says so, and the next start signs its queries with it.
 An account typed into 设置 brings the saved parcels' follow-up at once, and
 again after a restart, when the key comes from the keyring. A keyring that
 is there but refuses (locked, its unlock turned down) gets neither the key
-nor its deletion, and then the window stays open, says so, and writes no
-file.
+nor its deletion, and then the window stays open, says so, and leaves the
+settings file as it was.
 """
 
 import json
@@ -15,6 +15,7 @@ import subprocess
 import unittest
 
 import driver
+import harness
 from e2e_case import E2ECase
 from harness import end_process, start_process, wait_for
 from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, control, edit_box,
@@ -220,13 +221,27 @@ class RefusingSecretStore(E2ECase):
             return []
 
     def test_refusing_keyring_keeps_the_window_open_and_writes_nothing(self):
-        self.start_program()
+        # A key an older version left in the file: the box shows it, so that
+        # clearing it asks the keyring for a deletion.
+        program = harness.Program(self.root, self.standin)
+        path = settings_path(program)
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        old_text = "; mine\nkuaidi100_query_key = OLDKEY\n"
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(old_text)
+        os.chmod(path, 0o600)
+        program.start()
+        self.programs.append(program)
+        self.program = program
+        self.ui = driver.App(program)
+        self.ui.main()
         window = open_settings(self.ui)
         wait_for(lambda: "授权码保存在系统密钥环中。" in labels(window),
                  what=lambda: f"the window to name the keyring (labels: {labels(window)})")
         choose(self.ui, window, "快递100企业账户")
         set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
-        # A key typed and saved, then a key cleared: the keyring refuses both.
+        # A key typed and saved, then the key cleared: the keyring refuses
+        # both, and the file stays as it was.
         for key, said in [(POLL_KEY, "系统密钥环没有保存授权码"),
                           ("", "系统密钥环没有删除授权码")]:
             refused_before = len(self.refused_calls())
@@ -236,12 +251,12 @@ class RefusingSecretStore(E2ECase):
                      what=lambda: f"the window to say {said} (labels: {labels(window)})")
             self.assertGreater(len(self.refused_calls()), refused_before)
             self.assertTrue(driver.has_state(window, "SHOWING"), "the window closed")
-            self.assertFalse(os.path.exists(settings_path(self.program)),
-                             "the settings file was written")
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), old_text)
         driver.click(control(self.ui, window, "push button", "取消"))
         self.ui.no_window("设置")
-        self.assertFalse(os.path.exists(settings_path(self.program)))
-
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(f.read(), old_text)
 
 if __name__ == "__main__":
     unittest.main()
