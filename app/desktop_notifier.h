@@ -31,6 +31,9 @@ public:
     // goes.
     void keep_only(const QSet<QString>& parcels);
 
+    // Whether any notification shown is still remembered.
+    bool remembers_any() const { return !ids_.isEmpty(); }
+
 signals:
     // The user chose the notification's default action.
     void activated(const QString& parcel);

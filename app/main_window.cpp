@@ -1,10 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/accessibility.h"
+#include "app/batch_window.h"
 #include "app/clickable_label.h"
 #include "app/default_button_keys.h"
 #include "app/desktop_notifier.h"
 #include "app/first_frame.h"
+#include "app/tray_keeper.h"
 #include "base/outer_size.h"
 #include "base/program_values.h"
 #include "base/resources_init.h"
@@ -101,6 +103,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     secret_store_ = std::make_unique<SecretKeyStore>();
     connect_subsystems();
     connect_follower();
+    connect_tray();
     connect_settings();
     make_main_window_accessible(controls_, client, saved_list_popup_);
 
@@ -112,13 +115,15 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
     }
     start_up();
     // The browser engine takes longer to start than the whole window takes
-    // to appear; the window is on screen and taking input meanwhile.
+    // to appear; the window is on screen and taking input meanwhile. The
+    // rows' states come first: the engine's start keeps both cores busy for
+    // a second or two, and the pictures would wait behind it.
     after_first_frame(this, [this] {
-        pane_->create_browser();
         saved_numbers_->follow_store();
         follower_->start_up();
         follower_->start_automatic();
         read_secret_key_when_needed();
+        QTimer::singleShot(0, this, [this] { pane_->create_browser(); });
     });
 }
 
@@ -226,7 +231,13 @@ void MainWindow::connect_follower() {
     connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
     connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
     // A row deleted here or by another copy takes its notice's id along.
-    const auto forget_gone = [this] { notifier_->keep_only(follower_->listed_parcels()); };
+    // Listing the parcels of a long list costs a moment; with no notice
+    // shown there is nothing to forget.
+    const auto forget_gone = [this] {
+        if (notifier_->remembers_any()) {
+            notifier_->keep_only(follower_->listed_parcels());
+        }
+    };
     connect(&saved_numbers_->rows(), &QAbstractItemModel::modelReset, notifier_, forget_gone);
     connect(&saved_numbers_->rows(), &QAbstractItemModel::rowsRemoved, notifier_, forget_gone);
     connect(follower_.get(), &ParcelFollower::availableChanged, this,
@@ -263,16 +274,35 @@ void MainWindow::connect_settings() {
                 query_desk_->apply_settings(settings);
                 courier_suggester_->set_recognition(kuaidi100_recognition(settings));
                 follower_->apply_settings(settings);
+                tray_->apply_settings(settings.follow);
             });
 }
 
-void MainWindow::open_noticed_parcel(const QString& parcel) {
+void MainWindow::connect_tray() {
+    tray_ = new TrayKeeper(windowIcon(), this);
+    connect(tray_, &TrayKeeper::showWindow, this, &MainWindow::bring_up);
+    connect(tray_, &TrayKeeper::refresh, follower_.get(), &ParcelFollower::refresh_all);
+    connect(tray_, &TrayKeeper::quit, this, [this] {
+        shut_down();
+        QApplication::exit(0);
+    });
+    connect(follower_.get(), &ParcelFollower::availableChanged, tray_,
+            &TrayKeeper::set_refresh_available);
+    tray_->set_refresh_available(follower_->available());
+    tray_->apply_settings(settings_->settings().follow);
+}
+
+void MainWindow::bring_up() {
     if (isMinimized()) {
         showNormal();
     }
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::open_noticed_parcel(const QString& parcel) {
+    bring_up();
     const int row = follower_->row_of_notice(parcel);
     if (row < 0) {
         return;
@@ -302,6 +332,11 @@ void MainWindow::start_up() {
 void MainWindow::open_settings_window() {
     SettingsWindow window(notices_, *secret_store_, settings_->settings());
     connect(&window, &SettingsWindow::saved, settings_.get(), &SettingsHolder::reload);
+    window.exec();
+}
+
+void MainWindow::open_batch_window() {
+    BatchWindow window(*saved_numbers_, notices_, kuaidi100_recognition(settings_->settings()));
     window.exec();
 }
 
@@ -357,6 +392,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!shut_down_ && tray_->keeps_running()) {
+        // The refresh goes on; the icon brings the window back or ends it.
+        qCInfo(lcNotify, "the window is closed: the program goes on in the notification area");
+        hide();
+        event->ignore();
+        return;
+    }
     shut_down();
     event->accept();
     QApplication::quit();

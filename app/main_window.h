@@ -30,6 +30,7 @@ class SavedNumbers;
 class Skins;
 class SecretKeyStore;
 class SettingsHolder;
+class TrayKeeper;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
     Skins& skins() { return *skins_; }
     ParcelFollower& parcel_follower() { return *follower_; }
     SettingsHolder& settings() { return *settings_; }
+    TrayKeeper& tray() { return *tray_; }
 
     // The hidden "保存列表" menu, opened as the saved list's popup.
     QMenu* saved_list_popup() const { return saved_list_popup_; }
@@ -79,10 +81,14 @@ private:
     // 刷新状态, F5 and 查看上次结果 are there only with an account: without
     // one the items leave their menus altogether.
     void show_follow_items(bool shown);
+    // The notification area's icon, and the window brought up again.
+    void connect_tray();
+    void bring_up();
     // A notification's default action: the window comes up with the
     // parcel's row selected and its stored history in the pane.
     void open_noticed_parcel(const QString& parcel);
     void open_settings_window();
+    void open_batch_window();
     void read_secret_key_when_needed();
 
     std::unique_ptr<ResultPane> pane_;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<Skins> skins_;
     std::unique_ptr<ParcelFollower> follower_;
     DesktopNotifier* notifier_ = nullptr;
+    TrayKeeper* tray_ = nullptr;
     // Each follow-up item in each menu it belongs to, with the menu's items
     // in their first order, so that an item that comes back takes its place.
     struct FollowItem {

@@ -36,7 +36,7 @@ std::span<const ControlSpec> main_window_controls() {
 }
 
 std::span<const MenuItemSpec> main_window_menus() {
-    static const std::array<MenuItemSpec, 31> menus{{
+    static const std::array<MenuItemSpec, 32> menus{{
         {"保存列表", 0, MenuHandler::None, true},
         {"添加单号", 1, MenuHandler::AddNumber},
         {"编辑单号", 1, MenuHandler::EditNumber},
@@ -51,6 +51,7 @@ std::span<const MenuItemSpec> main_window_menus() {
         {"添加单号(&A)", 1, MenuHandler::AddNumber},
         {"导出单号(&E)…", 1, MenuHandler::ExportNumbers},
         {"导入单号(&I)…", 1, MenuHandler::ImportNumbers},
+        {"批量添加单号(&B)…", 1, MenuHandler::BatchAdd},
         {"刷新状态(&R)", 1, MenuHandler::RefreshStates, false, false, "F5"},
         {"自动保存单号", 1, MenuHandler::ToggleAutoSave, false, true},
         {"设置(&O)…", 1, MenuHandler::Settings},

@@ -28,6 +28,7 @@ enum class MenuHandler {
     AddNumber,
     ExportNumbers,
     ImportNumbers,
+    BatchAdd,
     EditNumber,
     DeleteNumber,
     DeleteAll,

@@ -93,6 +93,9 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::ImportNumbers:
         saved_numbers_->import_numbers();
         break;
+    case MenuHandler::BatchAdd:
+        open_batch_window();
+        break;
     case MenuHandler::EditNumber:
         saved_numbers_->open_edit_window();
         break;

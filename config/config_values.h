@@ -42,6 +42,9 @@ struct Config {
     std::string follow_refresh_interval_seconds;
     // The pause between two asks of one refresh.
     std::string follow_request_pause_milliseconds;
+    // With automatic refresh on: closing the window leaves the program
+    // refreshing in the notification area. "on" or "off".
+    std::string follow_keep_in_tray;
 };
 
 struct ConfigValueSpec {

@@ -108,6 +108,7 @@ Settings typed_settings(const Config& text) {
     settings.account = PollAccount{text.kuaidi100_customer, text.kuaidi100_query_key};
     settings.follow.auto_refresh = switch_of(text.follow_auto_refresh, "follow_auto_refresh");
     settings.follow.notifications = switch_of(text.follow_notifications, "follow_notifications");
+    settings.follow.keep_in_tray = switch_of(text.follow_keep_in_tray, "follow_keep_in_tray");
     settings.follow.refresh_interval = std::chrono::seconds(number_of(
         text.follow_refresh_interval_seconds, "follow_refresh_interval_seconds", 1, 24 * 60 * 60));
     settings.follow.request_pause = std::chrono::milliseconds(number_of(

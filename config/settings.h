@@ -56,6 +56,9 @@ struct FollowSettings {
     // Between two asks of one refresh, so that the service does not take a
     // refresh of many numbers for a flood: up to a minute.
     std::chrono::milliseconds request_pause{1000};
+    // Closing the window leaves the program in the notification area, where
+    // the desktop has one; only together with auto_refresh.
+    bool keep_in_tray = false;
     bool operator==(const FollowSettings&) const = default;
 };
 

@@ -25,6 +25,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -34,6 +35,13 @@ class QTableView;
 namespace kesvane {
 
 class StoreWatcher;
+
+// What a batch add did: numbers written, and numbers left out because the
+// file held them already.
+struct BatchAdded {
+    int added = 0;
+    int skipped = 0;
+};
 
 // What the saved numbers work on; never null.
 struct SavedControls {
@@ -107,6 +115,14 @@ public:
     void import_numbers();
     bool export_to(const QString& path);
     bool import_from(const QString& path);
+
+    // The batch add window: the numbers the file holds now (the rows', when
+    // it cannot be read), and `records` added after what the file holds
+    // with one store write, all or none. A number the file holds already is
+    // left out. The list then shows the file, the last new row selected.
+    // Nothing is told.
+    std::vector<std::string> stored_numbers() const;
+    Outcome<BatchAdded> add_records(std::vector<TrackingRecord> records);
 
 signals:
     // A saved row was chosen; texts GBK.

@@ -8,6 +8,8 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 
+# trayer gives the end-to-end tests' desktop a notification area (stalonetray,
+# the usual one, is not in Debian 12); xclip puts pasted text on the clipboard.
 PACKAGES=(
     build-essential cmake pkg-config ninja-build git
     qt6-base-dev qt6-webengine-dev qt6-image-formats-plugins qt6-l10n-tools
@@ -19,6 +21,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick libxcb1-dev
     openbox dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-dbus util-linux
+    trayer xclip
     fonts-noto-cjk poppler-utils locales
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file
     qtkeychain-qt6-dev libsecret-1-0 gnome-keyring libsecret-tools

@@ -1,7 +1,7 @@
 // The result pane's browser on Qt WebEngine; the whole of libkesvane-browser.so
 // apart from the scheme handler.
 #include "app/browser/browser_engine.h"
-#include "app/browser/engine_language.h"
+#include "app/browser/engine_start.h"
 #include "app/browser/local_page_scheme.h"
 #include "base/log_categories.h"
 #include "base/result_pane.h"
@@ -101,7 +101,7 @@ void prepare_engine() {
     // then composites its pages in software too, which report pages and
     // courier sites do not notice.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    start_engine_in_chinese();
+    start_engine();
 }
 
 class WebEngineBrowser : public QObject, public BrowserEngine {

@@ -28,6 +28,7 @@ SettingsChoices settings_in_force(const Settings& settings) {
     choices.key = settings.account.key;
     choices.auto_refresh = settings.follow.auto_refresh;
     choices.notifications = settings.follow.notifications;
+    choices.keep_in_tray = settings.follow.keep_in_tray;
     return choices;
 }
 
@@ -50,6 +51,10 @@ SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_fil
                                    : std::nullopt);
     put("follow_auto_refresh", choices.auto_refresh ? "on" : "off");
     put("follow_notifications", choices.notifications ? "on" : "off");
+    if (choices.keep_in_tray ||
+        config_value_source("follow_keep_in_tray") != ConfigSource::built_in) {
+        put("follow_keep_in_tray", choices.keep_in_tray ? "on" : "off");
+    }
     return changes;
 }
 

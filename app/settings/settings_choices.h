@@ -15,6 +15,7 @@ struct SettingsChoices {
     std::string key;
     bool auto_refresh = false;
     bool notifications = true;
+    bool keep_in_tray = false;
 };
 
 // What `settings` choose; the road as a query takes it.
@@ -24,8 +25,10 @@ SettingsChoices settings_in_force(const Settings& settings);
 bool fixed_by_environment(const char* name);
 
 // The file changes that save `choices`: every value the environment does not
-// fix, "on"/"off" for the two switches, and the key in the file only when
-// `key_in_file` (else it is taken out of the file, being kept elsewhere).
+// fix, "on"/"off" for the switches (the tray's only when it is on or was set
+// somewhere, so that a file saved with it off reads as before), and the key
+// in the file only when `key_in_file` (else it is taken out of the file,
+// being kept elsewhere).
 SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_file);
 
 } // namespace kesvane

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <array>
@@ -33,7 +34,7 @@ namespace kesvane {
 namespace {
 
 constexpr int kWidth = 470;
-constexpr int kHeight = 618;
+constexpr int kHeight = 680;
 
 // The choices the form builder has no kind for: the three roads and the two
 // switches. Client-area pixels, like the table.
@@ -46,12 +47,13 @@ struct ChoiceEntry {
     const char* text;
 };
 
-constexpr std::array<ChoiceEntry, 5> kChoices{{
+constexpr std::array<ChoiceEntry, 6> kChoices{{
     {"原有方式", true, 20, 26, 420, "原有方式"},
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
     {"自动刷新", false, 20, 456, 420, "每小时自动刷新已保存单号的状态"},
     {"桌面通知", false, 20, 478, 420, "状态变化时发送桌面通知"},
+    {"通知区域", false, 20, 500, 420, "关闭窗口后在通知区域继续刷新"},
 }};
 
 std::string environment_variable(const char* name) {
@@ -70,7 +72,7 @@ QString fixed_note(const char* name) {
 } // namespace
 
 std::span<const ControlSpec> settings_window_controls() {
-    static const std::array<ControlSpec, 20> controls{{
+    static const std::array<ControlSpec, 21> controls{{
         {"查询方式框", ControlKind::GroupBox, 8, 6, 454, 180, "查询方式"},
         {"原有方式说明", ControlKind::Label, 38, 46, 416, 18,
          "按各快递公司原来的接口查询，不需要账户；有的接口已不再回应。"},
@@ -90,10 +92,11 @@ std::span<const ControlSpec> settings_window_controls() {
         {"customer固定", ControlKind::Label, 94, 302, 360, 36},
         {"授权码位置", ControlKind::Label, 20, 342, 434, 36},
         {"验证结果", ControlKind::Label, 20, 382, 434, 36},
-        {"单号状态框", ControlKind::GroupBox, 8, 432, 454, 112, "已保存单号的状态"},
-        {"状态固定", ControlKind::Label, 38, 500, 416, 36},
-        {"确定", ControlKind::Button, 290, 554, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
-        {"取消", ControlKind::Button, 378, 554, 80, 28, "取消", {}, 0, kTabStop},
+        {"单号状态框", ControlKind::GroupBox, 8, 432, 454, 174, "已保存单号的状态"},
+        {"通知区域说明", ControlKind::Label, 38, 522, 416, 18},
+        {"状态固定", ControlKind::Label, 38, 542, 416, 56},
+        {"确定", ControlKind::Button, 290, 616, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
+        {"取消", ControlKind::Button, 378, 616, 80, 28, "取消", {}, 0, kTabStop},
     }};
     return controls;
 }
@@ -132,6 +135,8 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.account = static_cast<QRadioButton*>(choice_buttons[2]);
     controls_.auto_refresh = static_cast<QCheckBox*>(choice_buttons[3]);
     controls_.notifications = static_cast<QCheckBox*>(choice_buttons[4]);
+    controls_.keep_in_tray = static_cast<QCheckBox*>(choice_buttons[5]);
+    controls_.tray_note = made.take<QLabel>("通知区域说明");
     controls_.key = made.take<QLineEdit>("授权码");
     controls_.show_key = made.take<QPushButton>("显示授权码");
     controls_.customer = made.take<QLineEdit>("customer");
@@ -142,8 +147,8 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.cancel = made.take<QPushButton>("取消");
     controls_.key->setEchoMode(QLineEdit::Password);
     // The notes and answers wrap within their groups, whatever the font.
-    for (const char* note :
-         {"查询方式固定", "授权码固定", "customer固定", "授权码位置", "验证结果", "状态固定"}) {
+    for (const char* note : {"查询方式固定", "授权码固定", "customer固定", "授权码位置", "验证结果",
+                             "通知区域说明", "状态固定"}) {
         auto* label = made.take<QLabel>(note);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -167,10 +172,25 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     QWidget::setTabOrder(controls_.account, controls_.key);
     QWidget::setTabOrder(controls_.check, controls_.auto_refresh);
     QWidget::setTabOrder(controls_.auto_refresh, controls_.notifications);
-    QWidget::setTabOrder(controls_.notifications, controls_.ok);
+    QWidget::setTabOrder(controls_.notifications, controls_.keep_in_tray);
+    QWidget::setTabOrder(controls_.keep_in_tray, controls_.ok);
 
     fill(settings_in_force(in_force));
     mark_fixed(made);
+    // Keeping on in the notification area means something only with the
+    // automatic refresh, and only where the desktop has such an area.
+    tray_available_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray_available_) {
+        controls_.tray_note->setText(
+            QString::fromUtf8("桌面没有通知区域，关闭窗口后不能在那里继续刷新。"));
+    }
+    tray_fixed_ = !controls_.keep_in_tray->isEnabled();
+    const auto follow_auto_refresh = [this] {
+        controls_.keep_in_tray->setEnabled(tray_available_ && !tray_fixed_ &&
+                                           controls_.auto_refresh->isChecked());
+    };
+    connect(controls_.auto_refresh, &QCheckBox::toggled, this, follow_auto_refresh);
+    follow_auto_refresh();
 
     connect(controls_.show_key, &QPushButton::clicked, this, [this] {
         const bool hidden = controls_.key->echoMode() == QLineEdit::Password;
@@ -231,6 +251,7 @@ void SettingsWindow::fill(const SettingsChoices& choices) {
     key_shown_ = choices.key;
     controls_.auto_refresh->setChecked(choices.auto_refresh);
     controls_.notifications->setChecked(choices.notifications);
+    controls_.keep_in_tray->setChecked(choices.keep_in_tray);
 }
 
 void SettingsWindow::mark_fixed(const FormControls& made) {
@@ -253,7 +274,8 @@ void SettingsWindow::mark_fixed(const FormControls& made) {
     }
     QStringList fixed_switches;
     for (const auto& [box, name] : {std::pair{controls_.auto_refresh, "follow_auto_refresh"},
-                                    std::pair{controls_.notifications, "follow_notifications"}}) {
+                                    std::pair{controls_.notifications, "follow_notifications"},
+                                    std::pair{controls_.keep_in_tray, "follow_keep_in_tray"}}) {
         if (fixed_by_environment(name)) {
             box->setEnabled(false);
             fixed_switches << QString::fromStdString(environment_variable(name));
@@ -316,6 +338,7 @@ SettingsChoices SettingsWindow::choices() const {
     choices.key = controls_.key->text().trimmed().toStdString();
     choices.auto_refresh = controls_.auto_refresh->isChecked();
     choices.notifications = controls_.notifications->isChecked();
+    choices.keep_in_tray = controls_.keep_in_tray->isChecked();
     return choices;
 }
 

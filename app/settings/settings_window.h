@@ -52,6 +52,8 @@ public:
         QLabel* key_place;
         QCheckBox* auto_refresh;
         QCheckBox* notifications;
+        QCheckBox* keep_in_tray;
+        QLabel* tray_note; // why the switch above is greyed, where it is
         QPushButton* ok;
         QPushButton* cancel;
     };
@@ -84,6 +86,8 @@ private:
     bool saving_ = false;
     bool store_asked_ = false;
     std::string key_shown_; // the key the box was last filled with
+    bool tray_available_ = false;
+    bool tray_fixed_ = false; // by the environment
 };
 
 } // namespace kesvane

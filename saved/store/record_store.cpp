@@ -537,6 +537,51 @@ Done RecordStore::rewrite(const std::vector<TrackingRecord>& records) {
                            });
 }
 
+Done RecordStore::append_records(const std::vector<TrackingRecord>& records) {
+    if (!open_ || !open_->writable ||
+        records.size() > static_cast<size_t>(INT32_MAX) - open_->count) {
+        return not_writable(open_.get(), FailureKind::rewrite);
+    }
+    if (records.empty()) {
+        return {};
+    }
+    OpenStore& store = *open_;
+    const RecordFields fields(store);
+    const uint32_t length = store.layout.record_length;
+    const uint32_t kept = store.count;
+    int32_t next_serial = store.next_serial;
+    for (size_t i = 0; i < records.size(); ++i) {
+        next_serial = format::serial_after(format::serial_for_append(next_serial));
+    }
+    const uint32_t count = kept + static_cast<uint32_t>(records.size());
+    Done appended = replace_records(open_, count, next_serial, [&](store_file::FileWriter& writer) {
+        for (uint32_t n = 1; n <= kept; ++n) {
+            if (!writer.put(std::string_view(store.record_bytes(n), length))) {
+                return false;
+            }
+        }
+        int32_t serial_source = store.next_serial;
+        std::string word(format::kRecordWordSize, '\0');
+        for (const TrackingRecord& source : records) {
+            char* record = writer.room(length);
+            if (record == nullptr) {
+                return false;
+            }
+            const int32_t serial = format::serial_for_append(serial_source);
+            serial_source = format::serial_after(serial);
+            format::put_i32(word, 0, serial);
+            std::memcpy(record, word.data(), word.size());
+            std::memset(record + word.size(), 0, length - word.size());
+            fields.store(record, source);
+        }
+        return true;
+    });
+    if (appended) {
+        open_->current = count;
+    }
+    return appended;
+}
+
 Done RecordStore::write_in_place(const std::vector<TrackingRecord>& rows) {
     if (!open_ || !open_->writable) {
         return not_writable(open_.get(), FailureKind::rewrite);

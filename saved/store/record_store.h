@@ -86,6 +86,13 @@ public:
     // write_field per record would give. Record 1 becomes current.
     [[nodiscard]] Done rewrite(const std::vector<TrackingRecord>& records);
 
+    // Adds `records` after the last record with one whole-store replacement
+    // (written beside, flushed, renamed over): all of them land, or none and
+    // the file is as it was. The records already there keep their bytes; the
+    // new ones are what append_blank and three write_field each would give.
+    // The last new record becomes current.
+    [[nodiscard]] Done append_records(const std::vector<TrackingRecord>& records);
+
     // The file that, for each row i from 1, go_to_record i and write_field
     // of "单号", "公司" and "备注" with that row's texts would give, written
     // as one whole-store replacement: every record keeps its record word and

@@ -463,8 +463,9 @@ TEST_F(MainWindowTest, MenuBarShowsThreeEntriesAndKeepsThePopupHidden) {
         file << action->text();
     }
     EXPECT_EQ(file, QStringList({utf8("查询(&C)"), utf8("查淘宝"), utf8("添加单号(&A)"),
-                                 utf8("导出单号(&E)…"), utf8("导入单号(&I)…"), utf8("自动保存单号"),
-                                 utf8("设置(&O)…"), utf8("皮肤(&S)"), utf8("退出(&X)")}));
+                                 utf8("导出单号(&E)…"), utf8("导入单号(&I)…"),
+                                 utf8("批量添加单号(&B)…"), utf8("自动保存单号"), utf8("设置(&O)…"),
+                                 utf8("皮肤(&S)"), utf8("退出(&X)")}));
     EXPECT_TRUE(menu_item(*window, "自动保存单号")->isChecked());
 }
 

@@ -131,7 +131,7 @@ class SettingsRoads(E2ECase):
         # Every value fixed, so that every note the window can show is shown.
         with Environment(KESVANE_QUERY_ROAD="account", KESVANE_KUAIDI100_CUSTOMER="ENVC",
                          KESVANE_KUAIDI100_QUERY_KEY="ENVKEY", KESVANE_FOLLOW_AUTO_REFRESH="on",
-                         KESVANE_FOLLOW_NOTIFICATIONS="off"):
+                         KESVANE_FOLLOW_NOTIFICATIONS="off", KESVANE_FOLLOW_KEEP_IN_TRAY="on"):
             self.start_without_secret_store()
         window = open_settings(self.ui)
         self.assertEqual([box.name for box in (edit_box(self.ui, window, 0),

@@ -6,6 +6,7 @@
 
 #include "app/settings/settings_holder.h"
 #include "app/settings/settings_window.h"
+#include "app/tray_keeper.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "query/query_desk.h"
@@ -17,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -111,6 +113,25 @@ TEST_F(SettingsWindowTest, OpensWithTheRoadInForceAndTheDefaults) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
+TEST_F(SettingsWindowTest, WithoutANotificationAreaTheTraySwitchIsGreyedWithItsReason) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        GTEST_SKIP() << "this desktop has a notification area";
+    }
+    with_settings([](SettingsWindow& settings) {
+        EXPECT_FALSE(settings.controls().keep_in_tray->isChecked()) << "off by default";
+        settings.controls().auto_refresh->setChecked(true);
+        EXPECT_FALSE(settings.controls().keep_in_tray->isEnabled());
+        EXPECT_EQ(settings.controls().tray_note->text(),
+                  QString::fromUtf8("桌面没有通知区域，关闭窗口后不能在那里继续刷新。"));
+        QTest::mouseClick(settings.controls().ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(file_text().find("follow_keep_in_tray"), std::string::npos) << file_text();
+    // Set another way all the same, it keeps nothing running.
+    env.set_all({{"KESVANE_FOLLOW_AUTO_REFRESH", "on"}, {"KESVANE_FOLLOW_KEEP_IN_TRAY", "on"}});
+    EXPECT_TRUE(window->settings().settings().follow.keep_in_tray);
+    EXPECT_FALSE(window->tray().keeps_running());
+}
+
 TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
     fs::create_directories(fs::path(file()).parent_path());
     std::ofstream(file()) << "; my own note\nems_site_url = http://127.0.0.1:9\n";
@@ -201,7 +222,8 @@ TEST_F(SettingsWindowTest, EveryTextFitsInsideItsGroup) {
                  {"KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY"},
                  {"KESVANE_KUAIDI100_CUSTOMER", "ENVC"},
                  {"KESVANE_FOLLOW_AUTO_REFRESH", "on"},
-                 {"KESVANE_FOLLOW_NOTIFICATIONS", "off"}});
+                 {"KESVANE_FOLLOW_NOTIFICATIONS", "off"},
+                 {"KESVANE_FOLLOW_KEEP_IN_TRAY", "on"}});
     with_settings([](SettingsWindow& settings) {
         const auto groups = settings.findChildren<QGroupBox*>();
         ASSERT_EQ(groups.size(), 3);

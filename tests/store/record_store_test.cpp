@@ -291,6 +291,49 @@ TEST_F(RecordStoreTest, RewriteGivesTheBytesOfClearAndAppends) {
     EXPECT_EQ(numbers(store), (std::vector<std::string>{"", "A1"}));
 }
 
+TEST_F(RecordStoreTest, AppendRecordsGivesTheBytesOfOneAppendPerRecord) {
+    const std::vector<TrackingRecord> records = {
+        {"A1", gbk("中通"), gbk("一")},
+        {"123456789012345678901", gbk("ABCDEFGHIJKLMNOP"), std::string(120, 'n')},
+        {"", "", ""},
+    };
+    // A store with history: serials used, a record marked deleted.
+    const std::string start = store_head(2, 40, 136, tracking_fields()) +
+                              record(38, {"old", "x", "y"}) + record(-39, {"gone"});
+    struct Case {
+        const char* what;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"after records with history", start},
+        {"into an empty store", empty_store_template()},
+    };
+    for (const Case& c : cases) {
+        write_bytes(path("sequence.edb"), c.start);
+        write_bytes(path(), c.start);
+        ASSERT_TRUE(store.open(path("sequence.edb"))) << c.what;
+        for (const TrackingRecord& r : records) {
+            ASSERT_TRUE(add(store, r.number, r.company, r.note)) << c.what;
+        }
+        store.close();
+
+        ASSERT_TRUE(store.open(path())) << c.what;
+        ASSERT_TRUE(store.append_records(records)) << c.what;
+        EXPECT_EQ(store.read_field(gbk("单号")), "") << c.what << ": the last one is current";
+        store.close();
+        EXPECT_EQ(read_bytes(path()), read_bytes(path("sequence.edb"))) << c.what;
+    }
+
+    struct stat before {};
+    ASSERT_EQ(stat(path().c_str(), &before), 0);
+    ASSERT_TRUE(store.open(path()));
+    EXPECT_TRUE(store.append_records({})) << "nothing to add";
+    store.close();
+    struct stat after {};
+    ASSERT_EQ(stat(path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "nothing to add writes nothing";
+}
+
 // The file that positioning on each record and writing its three fields in
 // place gives, made with the engine's own in-place writes on a copy.
 std::string written_in_place(const std::string& copy, const std::vector<TrackingRecord>& rows) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <random>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -138,4 +139,78 @@ TEST_F(StoreKill, AKilledAppendLeavesEveryEarlierRecordWhole) {
         seen += found.size();
     }
     EXPECT_GT(seen, 0u) << "no append finished before a kill";
+}
+
+TEST_F(StoreKill, AKilledAppendOfManyRecordsLeavesAllOfThemOrNone) {
+    const auto old_records = numbered("OLD", 300);
+    const auto batch = numbered("NEW", 500);
+    auto both = old_records;
+    both.insert(both.end(), batch.begin(), batch.end());
+    ASSERT_TRUE(create_store_if_missing(path()));
+    ASSERT_TRUE(store.open(path()));
+    ASSERT_TRUE(store.rewrite(old_records));
+    // The kills are spread over about three appends.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(store.append_records(batch));
+    const auto one_append = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(store.rewrite(old_records));
+    store.close();
+    std::uniform_int_distribution<long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(one_append * 3).count() + 100);
+
+    int seen_old = 0;
+    int seen_both = 0;
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(store.open(path()));
+        ASSERT_TRUE(store.rewrite(old_records));
+        store.close();
+        run_and_kill(store, path(), std::chrono::microseconds(moment(random_)), [&] {
+            // Killed at any moment: what the child's calls return is never seen.
+            static_cast<void>(store.append_records(batch));
+            static_cast<void>(store.rewrite(old_records));
+        });
+        const auto found = stored_records(path());
+        if (found == old_records) {
+            ++seen_old;
+        } else if (found == both) {
+            ++seen_both;
+        } else {
+            FAIL() << "round " << round << ": " << found.size() << " records";
+        }
+    }
+    EXPECT_GT(seen_old, 0);
+    EXPECT_GT(seen_both, 0) << "no append finished before a kill";
+}
+
+TEST_F(StoreKill, AnAppendOfManyRecordsCutShortByAFullDiskChangesNothing) {
+    ASSERT_TRUE(create_store_if_missing(path()));
+    ASSERT_TRUE(store.open(path()));
+    ASSERT_TRUE(store.rewrite(numbered("OLD", 2)));
+    store.close();
+    const std::string bytes = read_bytes(path());
+    // A child whose files may not grow past a few records stands in for a
+    // full disk: the new file's write fails halfway.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = bytes.size() + 3 * 136;
+        const rlimit cap{size, size};
+        if (setrlimit(RLIMIT_FSIZE, &cap) != 0 || !store.open(path())) {
+            _exit(2);
+        }
+        const bool appended = static_cast<bool>(store.append_records(numbered("NEW", 50)));
+        const bool unchanged = store.count_records() == 2 && store.read_all_records().ok();
+        _exit(appended ? 1 : unchanged ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: appended, 2: no start, 3: the open store changed";
+    EXPECT_EQ(read_bytes(path()), bytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Danhao.edb"}) << "no temporary file is left";
 }

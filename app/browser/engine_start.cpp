@@ -1,5 +1,5 @@
-// Starts Qt WebEngine with Chromium's interface language set to Chinese.
-#include "app/browser/engine_language.h"
+// Starts Qt WebEngine in Chinese, with one page renderer.
+#include "app/browser/engine_start.h"
 
 #include <QByteArray>
 #include <QWebEngineProfile>
@@ -15,6 +15,12 @@ namespace {
 constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 // Last, so that it also wins over a --lang the variable already holds.
 constexpr char kChineseSwitch[] = " --lang=zh-CN";
+// The pane goes from a site's page to a report page of the program's own
+// scheme and back. Chromium gives each site a renderer of its own and starts
+// a new one for such a step, which takes longer than the page itself; the
+// pane shows one page at a time, so one renderer serves them all. First, so
+// that a limit the variable holds wins.
+constexpr char kOneRendererSwitch[] = "--renderer-process-limit=1 ";
 
 // What the program's own requests send (net/web_request.cpp): a courier
 // site sees one language whether the pane or the program asks.
@@ -22,10 +28,10 @@ constexpr char kAcceptLanguage[] = "zh-cn";
 
 } // namespace
 
-void start_engine_in_chinese() {
+void start_engine() {
     const bool had_flags = qEnvironmentVariableIsSet(kChromiumFlags);
     const QByteArray flags = qgetenv(kChromiumFlags);
-    qputenv(kChromiumFlags, flags + kChineseSwitch);
+    qputenv(kChromiumFlags, kOneRendererSwitch + flags + kChineseSwitch);
     // The default profile starts the engine, which reads the variable.
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     // Programs started from here (the desktop's browser for a link) get the
