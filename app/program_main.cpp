@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/qt_translations.h"
 #include "app/web_engine_pane.h"
+#include "config/config.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -47,6 +48,7 @@ void route_terminate_signals(QApplication& app) {
 } // namespace
 
 int run_program(int argc, char** argv, const ProgramHooks& hooks) {
+    take_query_key_from_environment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kesvane"));
     // Lets the desktop match the windows to the menu entry of an installed copy.

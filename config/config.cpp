@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kesvane {
@@ -18,6 +19,7 @@ namespace {
 // clang-format off
 constexpr ConfigValueSpec kValues[] = {
     {"publisher_site_url", "http://kesvane.example.org", &Config::publisher_site_url},
+    // The classic roads' hosts are the ones they were built with.
     {"kuaidi100_api_url", "http://api.kuaidi100.com", &Config::kuaidi100_api_url},
     {"kuaidi100_site_url", "http://www.kuaidi100.com", &Config::kuaidi100_site_url},
     {"kuaidi100_wap_url", "http://m.kuaidi100.com", &Config::kuaidi100_wap_url},
@@ -32,7 +34,10 @@ constexpr ConfigValueSpec kValues[] = {
     {"kuaidi100_poll_url", "https://poll.kuaidi100.com", &Config::kuaidi100_poll_url},
     {"kuaidi100_customer", "", &Config::kuaidi100_customer},
     {"kuaidi100_query_key", "", &Config::kuaidi100_query_key},
-    {"kuaidi100_autonumber_url", "http://www.kuaidi100.com", &Config::kuaidi100_autonumber_url},
+    // Today's roads go over https: the account's key or signature goes with
+    // the account and recognition requests.
+    {"kuaidi100_autonumber_url", "https://www.kuaidi100.com", &Config::kuaidi100_autonumber_url},
+    {"kuaidi100_web_url", "https://www.kuaidi100.com", &Config::kuaidi100_web_url},
     {"query_road", "", &Config::query_road},
     {"follow_auto_refresh", "off", &Config::follow_auto_refresh},
     {"follow_notifications", "on", &Config::follow_notifications},
@@ -42,15 +47,24 @@ constexpr ConfigValueSpec kValues[] = {
 };
 // clang-format on
 
+constexpr const char* kSecretName = "kuaidi100_query_key";
+constexpr const char* kSecretVariable = "KESVANE_KUAIDI100_QUERY_KEY";
+
+// The key the environment gave at start, once it has been taken out of the
+// environment.
+std::optional<std::string> key_from_start;
+
 const char* from_environment(const char* name) {
     std::string variable = "KESVANE_";
     for (const char* c = name; *c != '\0'; ++c) {
         variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
-    return std::getenv(variable.c_str());
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr && key_from_start && variable == kSecretVariable) {
+        return key_from_start->c_str();
+    }
+    return value;
 }
-
-constexpr const char* kSecretName = "kuaidi100_query_key";
 
 std::vector<Failure> last_problems;
 std::string secret_query_key;
@@ -147,6 +161,19 @@ ConfigSource config_value_source(std::string_view name) {
         }
     }
     return ConfigSource::built_in;
+}
+
+void take_query_key_from_environment() {
+    std::lock_guard lock(config_mutex);
+    if (const char* value = std::getenv(kSecretVariable)) {
+        key_from_start = value;
+#ifdef _WIN32
+        // An empty value takes the variable out on Windows.
+        ::_putenv_s(kSecretVariable, "");
+#else
+        ::unsetenv(kSecretVariable);
+#endif
+    }
 }
 
 void set_secret_query_key(const std::string& key) {

@@ -36,6 +36,12 @@ enum class ConfigSource { environment, user_file, secret_store, system_file, bui
 // Unknown names give built_in.
 ConfigSource config_value_source(std::string_view name);
 
+// Reads KESVANE_KUAIDI100_QUERY_KEY and takes it out of the environment, so
+// that no child process (the browser's helpers, xdg-open) inherits the key;
+// the value keeps standing as the environment's. Called once at start,
+// before any thread or child process exists.
+void take_query_key_from_environment();
+
 // The query key read from the desktop's secret store (empty: none there).
 // It stands below the environment and the user's file and above the system
 // files; setting it reads the configuration again.

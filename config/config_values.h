@@ -31,6 +31,9 @@ struct Config {
     std::string kuaidi100_customer;
     std::string kuaidi100_query_key;
     std::string kuaidi100_autonumber_url;
+    // The web road's kuaidi100 site; kuaidi100_site_url stays the classic
+    // roads' own.
+    std::string kuaidi100_web_url;
     std::string query_road; // "classic", "web", "account"; empty: not chosen
     // Following saved parcels (enterprise account only): "on" or "off".
     std::string follow_auto_refresh;

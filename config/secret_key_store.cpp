@@ -1,16 +1,49 @@
 // QtKeychain's jobs delete themselves after `finished`; its insecure
 // fallback (a plain file of its own) stays off: where no secret store runs,
 // the settings file, which the user can see and which is 0600, holds the key.
+// QtKeychain gives one error (OtherError) both for a bus without any
+// secret store and for a store that refused, so after a failure the session
+// bus is asked whether a store is there at all.
 #include "config/secret_key_store.h"
 
 #include <qt6keychain/keychain.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 namespace kesvane {
 
 namespace {
 
+// The bus names of the Secret Service and of KWallet, which QtKeychain
+// talks to directly on KDE.
+constexpr const char* kStoreNames[] = {"org.freedesktop.secrets", "org.kde.kwalletd6",
+                                       "org.kde.kwalletd5", "org.kde.kwalletd"};
+
+// Whether a secret store runs on the session bus. Asked after a job has
+// failed, when the job would already have started a store the bus starts
+// on demand: a name still without an owner means none could be had.
+bool store_on_bus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr) {
+        return false;
+    }
+    for (const char* name : kStoreNames) {
+        if (bus.interface()->isServiceRegistered(QString::fromLatin1(name)).value()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool store_runs(QKeychain::Error error) {
-    return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    if (error == QKeychain::NoError || error == QKeychain::EntryNotFound) {
+        return true;
+    }
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented) {
+        return false;
+    }
+    return store_on_bus();
 }
 
 // What went wrong, in QtKeychain's words (they name the D-Bus error where
@@ -41,6 +74,7 @@ void SecretKeyStore::read() {
     connect(job, &QKeychain::Job::finished, this, [this, job] {
         state_ = store_runs(job->error()) ? SecretStoreState::available : SecretStoreState::missing;
         key_ = job->error() == QKeychain::NoError ? job->textData().toStdString() : std::string();
+        key_known_ = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
         outcome_ = outcome_of(*job, FailureKind::read);
         emit keyRead();
     });
@@ -65,6 +99,7 @@ void SecretKeyStore::write(const std::string& key) {
                                                   : SecretStoreState::missing;
         if (kept) {
             key_ = key;
+            key_known_ = true;
         }
         outcome_ = outcome_of(*job, FailureKind::write);
         emit keyWritten(kept);

@@ -14,7 +14,7 @@ namespace kesvane {
 // What is known of the secret store.
 enum class SecretStoreState {
     unknown,   // not asked yet, or the answer has not come
-    available, // a secret store answered (with the key or without one)
+    available, // a secret store runs; it may still refuse (locked, access denied)
     missing,   // none runs: the key is kept in the settings file
 };
 
@@ -25,8 +25,11 @@ public:
     explicit SecretKeyStore(QObject* parent = nullptr);
 
     SecretStoreState state() const { return state_; }
-    // The key the last read or write found; empty when none.
+    // The key the last read or write found; empty when none, or when the
+    // store refused (see key_known).
     const std::string& key() const { return key_; }
+    // Whether key() is what the store holds: a read or write has succeeded.
+    bool key_known() const { return key_known_; }
     // How the last read or write went; a store that holds no key is no
     // failure. The cause is for the log, never for the user.
     const Done& outcome() const { return outcome_; }
@@ -34,7 +37,9 @@ public:
     // Asks the store for the key; keyRead follows.
     void read();
     // Keeps `key` in the store (an empty key takes it out); keyWritten
-    // follows, with whether the store now holds what was asked.
+    // follows, with whether the store now holds what was asked. When it
+    // does not, state() tells a store that refused (available) from none at
+    // all (missing).
     void write(const std::string& key);
 
     // The service and entry names the key is kept under.
@@ -48,6 +53,7 @@ signals:
 private:
     SecretStoreState state_ = SecretStoreState::unknown;
     std::string key_;
+    bool key_known_ = false;
     Done outcome_;
 };
 

@@ -3,11 +3,11 @@
 #include "kuaidi100/account_check.h"
 
 #include "kuaidi100/account_asks.h"
-
-#include "text/gbk_codec.h"
-#include "net/http_exchange.h"
 #include "kuaidi100/poll_reply.h"
+#include "net/http_exchange.h"
 #include "net/request_text.h"
+#include "net/secret_address.h"
+#include "text/gbk_codec.h"
 
 namespace kesvane {
 
@@ -58,12 +58,19 @@ AccountCheck check_poll_account(const PollService& service, const RequestControl
         {"Content-Type: application/x-www-form-urlencoded", true},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
-    count_account_ask(kAccountProbeCompany, kAccountProbeNumber);
+    request.carries_secret = true;
+    // A check refused for its address never reaches the service.
+    if (secret_may_travel_to(request.url)) {
+        count_account_ask(kAccountProbeCompany, kAccountProbeNumber);
+    }
     const HttpReply reply = perform_exchange(request, control);
     switch (reply.outcome) {
     case ExchangeOutcome::cancelled:
         return {AccountVerdict::unreachable, "cancelled"};
     case ExchangeOutcome::failed:
+        if (is_secret_refusal(reply.failure)) {
+            return {AccountVerdict::address_not_private, reply.failure.detail};
+        }
         return {AccountVerdict::unreachable, "no reply"};
     case ExchangeOutcome::complete:
     case ExchangeOutcome::cut_at_bound:
@@ -86,6 +93,8 @@ std::string account_verdict_words(AccountVerdict verdict) {
         return gbk("无法连接快递100查询服务，请检查网络和服务地址。");
     case AccountVerdict::undetermined:
         return gbk("快递100查询服务暂时无法核对账号，请稍后再试。");
+    case AccountVerdict::address_not_private:
+        return gbk("快递100查询服务的地址不是 https 地址，为保护授权码，没有发出验证。");
     }
     return {};
 }

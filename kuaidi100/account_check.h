@@ -18,6 +18,7 @@ enum class AccountVerdict {
     signature_refused,     // 503: customer and key do not belong together
     unreachable,           // no reply, or a reply that is not the service's JSON
     undetermined,          // the service answered, but says nothing about the account (busy)
+    address_not_private,   // the service's address is plain http to another machine; nothing sent
 };
 
 struct AccountCheck {

@@ -2,11 +2,12 @@
 // key goes in the address because that is where the service reads it.
 #include "kuaidi100/autonumber_exchange.h"
 
-#include "text/gbk_codec.h"
-#include "net/http_exchange.h"
 #include "kuaidi100/reply_status.h"
-#include "net/request_text.h"
 #include "kuaidi100/web_road.h"
+#include "net/http_exchange.h"
+#include "net/request_text.h"
+#include "net/secret_address.h"
+#include "text/gbk_codec.h"
 
 #include <algorithm>
 
@@ -37,6 +38,7 @@ Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view servic
     request.url = escape_for_request_line(autonumber_address(service_url, gbk_number, key));
     request.user_agent = user_agent;
     request.header_lines = {{"Accept: application/json", false}};
+    request.carries_secret = true;
     RequestControl bounded = control;
     bounded.max_body_bytes = std::min(control.max_body_bytes, kMaxAutonumberReplyBytes);
 
@@ -45,6 +47,9 @@ Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view servic
     case ExchangeOutcome::cancelled:
         return exchange_failure(kCancelledDetail);
     case ExchangeOutcome::failed:
+        if (is_secret_refusal(reply.failure)) {
+            return reply.failure;
+        }
         return exchange_failure("no reply");
     case ExchangeOutcome::cut_at_bound:
         return exchange_failure("answer longer than " + std::to_string(bounded.max_body_bytes) +

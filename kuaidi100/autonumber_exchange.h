@@ -4,8 +4,8 @@
 #pragma once
 
 #include "kuaidi100/autonumber_reply.h"
-#include "text/outcome.h"
 #include "net/web_request.h"
+#include "text/outcome.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +25,9 @@ std::string autonumber_address(std::string_view service_url, std::string_view gb
 // `exchange` for no reply (detail "no reply"), a reply cut at the bound, a
 // status other than 2xx whose body is no error object of the service (code
 // the status), and an exchange ended by control.cancel (detail
-// kCancelledDetail). An empty key is sent as it is: the service answers 701.
+// kCancelledDetail); secret_refusal's failure, nothing sent, when the
+// address is neither https nor this machine. An empty key is sent as it is:
+// the service answers 701.
 Outcome<std::vector<AutonumberCandidate>> ask_autonumber(std::string_view service_url,
                                                          std::string_view gbk_number,
                                                          std::string_view key,

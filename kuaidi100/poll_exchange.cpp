@@ -3,10 +3,11 @@
 #include "kuaidi100/account_asks.h"
 
 #include "couriers/catalogue.h"
-#include "net/http_exchange.h"
 #include "kuaidi100/poll_page.h"
 #include "kuaidi100/poll_request.h"
+#include "net/http_exchange.h"
 #include "net/request_text.h"
+#include "net/secret_address.h"
 
 namespace kesvane {
 
@@ -40,6 +41,7 @@ HttpReply signed_query(const PollService& service, const std::string& company_co
         {"Content-Type: application/x-www-form-urlencoded", true},
         {"Content-Length: " + std::to_string(request.body.size()), true},
     };
+    request.carries_secret = true;
     return perform_exchange(request, control);
 }
 
@@ -89,6 +91,9 @@ std::string poll_query_page(const std::string& company_code, const std::string& 
                             const Outcome<HttpReply>& reply) {
     if (!reply && is_cancelled(reply.failure())) {
         return {};
+    }
+    if (!reply && is_secret_refusal(reply.failure())) {
+        return poll_page_address_not_private(courier_name(company_code), number);
     }
     PollReply read;
     if (reply) {

@@ -89,4 +89,11 @@ std::string poll_page_body(std::string_view courier_name, std::string_view gbk_n
            "<p>无法连接快递100查询服务，请检查网络后再查。</p>\r\n";
 }
 
+std::string poll_page_address_not_private(std::string_view courier_name,
+                                          std::string_view gbk_number) {
+    return heading(courier_name, gbk_number, {}) +
+           "<p>快递100查询服务的地址不是 https 地址，为保护授权码，查询没有发出。"
+           "请在设置文件中改正 kuaidi100_poll_url。</p>\r\n";
+}
+
 } // namespace kesvane

@@ -17,6 +17,11 @@ namespace kesvane {
 std::string poll_page_body(std::string_view courier_name, std::string_view gbk_number,
                            const PollReply& reply);
 
+// The page for a query that was not sent because the service's address is
+// neither https nor this machine: the account would have gone in the clear.
+std::string poll_page_address_not_private(std::string_view courier_name,
+                                          std::string_view gbk_number);
+
 // "&", "<", ">", '"' and "'" as character references; zero bytes dropped.
 std::string html_escaped(std::string_view text);
 

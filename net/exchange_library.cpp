@@ -1,7 +1,8 @@
 // perform_exchange() and escape_form_value() as the program calls them: both
 // go to libkesvane-exchange.so, loaded by the first call.
-#include "net/exchange_entry.h"
 #include "loader/private_library.h"
+#include "net/exchange_entry.h"
+#include "net/secret_address.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -36,6 +37,11 @@ const ExchangeFunctions* exchange_functions() {
 } // namespace
 
 HttpReply perform_exchange(const HttpRequest& request, const RequestControl& control) {
+    if (request.carries_secret && !secret_may_travel_to(request.url)) {
+        HttpReply refused;
+        refused.failure = secret_refusal(request.url);
+        return refused;
+    }
     if (const ExchangeFunctions* functions = exchange_functions()) {
         return functions->perform(request, control);
     }

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/outcome.h"
 #include "net/web_request.h"
+#include "text/outcome.h"
 
 namespace kesvane {
 
@@ -38,6 +38,10 @@ struct HttpRequest {
     std::optional<std::string> proxy;
     // Empty: no User-Agent line.
     std::string user_agent;
+    // The address or the body holds a key or a signature: the exchange is
+    // refused (failed, secret_refusal) where secret_may_travel_to forbids
+    // the address, at the start or at a redirect.
+    bool carries_secret = false;
 };
 
 // A reply with the outcome `failed` when the exchange library cannot be

@@ -1,16 +1,16 @@
 #include "query/query_desk.h"
 
+#include "base/result_pane.h"
 #include "couriers/addresses.h"
-#include "query/api_road.h"
 #include "couriers/catalogue.h"
+#include "kuaidi100/web_road.h"
+#include "net/request_text.h"
+#include "query/api_road.h"
 #include "query/courier_list_focus.h"
+#include "query/update_check.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 #include "text/qt_text.h"
-#include "net/request_text.h"
-#include "base/result_pane.h"
-#include "kuaidi100/web_road.h"
-#include "query/update_check.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -149,7 +149,7 @@ bool QueryDesk::take_road(const std::string& number) {
     set_default_button(controls_.query, true);
     if (settings_.road() == QueryRoad::web) {
         // kuaidi100's own page for every courier, China Post too: no captcha.
-        pane_->navigate(web_query_address(settings_.text.kuaidi100_site_url, entry->index, number));
+        pane_->navigate(web_query_address(settings_.text.kuaidi100_web_url, entry->index, number));
         return true;
     }
     switch (entry->road) {

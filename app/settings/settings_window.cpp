@@ -6,10 +6,10 @@
 #include "base/notices.h"
 #include "base/outer_size.h"
 
-#include "kuaidi100/account_check.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "kuaidi100/account_check.h"
 #include "kuaidi100/poll_request.h"
 
 #include "text/gbk_codec.h"
@@ -34,7 +34,7 @@ namespace kesvane {
 namespace {
 
 constexpr int kWidth = 470;
-constexpr int kHeight = 572;
+constexpr int kHeight = 680;
 
 // The choices the form builder has no kind for: the three roads and the two
 // switches. Client-area pixels, like the table.
@@ -51,9 +51,9 @@ constexpr std::array<ChoiceEntry, 6> kChoices{{
     {"原有方式", true, 20, 26, 420, "原有方式"},
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
-    {"自动刷新", false, 20, 392, 420, "每小时自动刷新已保存单号的状态"},
-    {"桌面通知", false, 20, 414, 420, "状态变化时发送桌面通知"},
-    {"通知区域", false, 20, 436, 420, "关闭窗口后在通知区域继续刷新"},
+    {"自动刷新", false, 20, 456, 420, "每小时自动刷新已保存单号的状态"},
+    {"桌面通知", false, 20, 478, 420, "状态变化时发送桌面通知"},
+    {"通知区域", false, 20, 500, 420, "关闭窗口后在通知区域继续刷新"},
 }};
 
 std::string environment_variable(const char* name) {
@@ -81,22 +81,22 @@ std::span<const ControlSpec> settings_window_controls() {
         {"账户说明", ControlKind::Label, 38, 134, 416, 18,
          "用您在快递100开通的企业账户（授权码和customer）查询。"},
         {"查询方式固定", ControlKind::Label, 20, 160, 434, 18},
-        {"企业账户框", ControlKind::GroupBox, 8, 192, 454, 176, "快递100企业账户"},
+        {"企业账户框", ControlKind::GroupBox, 8, 192, 454, 234, "快递100企业账户"},
         {"授权码标签", ControlKind::Label, 20, 216, 72, 20, "授权码："},
         {"授权码", ControlKind::Edit, 94, 214, 252, 22, "", {}, 0, kTabStop},
         {"显示授权码", ControlKind::Button, 352, 212, 96, 26, "显示(&S)", {}, 0, kTabStop},
-        {"授权码固定", ControlKind::Label, 94, 238, 360, 18},
-        {"customer标签", ControlKind::Label, 20, 262, 72, 20, "customer："},
-        {"customer", ControlKind::Edit, 94, 260, 252, 22, "", {}, 0, kTabStop},
-        {"验证", ControlKind::Button, 352, 258, 96, 26, "验证(&V)", {}, 0, kTabStop},
-        {"customer固定", ControlKind::Label, 94, 284, 360, 18},
-        {"授权码位置", ControlKind::Label, 20, 310, 434, 18},
-        {"验证结果", ControlKind::Label, 20, 334, 434, 28},
-        {"单号状态框", ControlKind::GroupBox, 8, 374, 454, 124, "已保存单号的状态"},
-        {"通知区域说明", ControlKind::Label, 38, 456, 416, 18},
-        {"状态固定", ControlKind::Label, 38, 476, 416, 18},
-        {"确定", ControlKind::Button, 290, 508, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
-        {"取消", ControlKind::Button, 378, 508, 80, 28, "取消", {}, 0, kTabStop},
+        {"授权码固定", ControlKind::Label, 94, 238, 360, 36},
+        {"customer标签", ControlKind::Label, 20, 280, 72, 20, "customer："},
+        {"customer", ControlKind::Edit, 94, 278, 252, 22, "", {}, 0, kTabStop},
+        {"验证", ControlKind::Button, 352, 276, 96, 26, "验证(&V)", {}, 0, kTabStop},
+        {"customer固定", ControlKind::Label, 94, 302, 360, 36},
+        {"授权码位置", ControlKind::Label, 20, 342, 434, 36},
+        {"验证结果", ControlKind::Label, 20, 382, 434, 36},
+        {"单号状态框", ControlKind::GroupBox, 8, 432, 454, 174, "已保存单号的状态"},
+        {"通知区域说明", ControlKind::Label, 38, 522, 416, 18},
+        {"状态固定", ControlKind::Label, 38, 542, 416, 56},
+        {"确定", ControlKind::Button, 290, 616, 80, 28, "确定", {}, 0, kTabStop | kDefaultButton},
+        {"取消", ControlKind::Button, 378, 616, 80, 28, "取消", {}, 0, kTabStop},
     }};
     return controls;
 }
@@ -145,8 +145,25 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.key_place = made.take<QLabel>("授权码位置");
     controls_.ok = made.take<QPushButton>("确定");
     controls_.cancel = made.take<QPushButton>("取消");
-    controls_.check_result->setWordWrap(true);
     controls_.key->setEchoMode(QLineEdit::Password);
+    // The notes and answers wrap within their groups, whatever the font.
+    for (const char* note : {"查询方式固定", "授权码固定", "customer固定", "授权码位置", "验证结果",
+                             "通知区域说明", "状态固定"}) {
+        auto* label = made.take<QLabel>(note);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    // A screen reader names each box by its label, and each button by its
+    // caption without the shortcut letter.
+    for (const auto& [box, label_name] :
+         {std::pair<QWidget*, const char*>{controls_.key, "授权码标签"},
+          std::pair<QWidget*, const char*>{controls_.customer, "customer标签"}}) {
+        auto* label = made.take<QLabel>(label_name);
+        label->setBuddy(box);
+        box->setAccessibleName(QString(label->text()).remove(QChar(u'：')).trimmed());
+    }
+    controls_.show_key->setAccessibleName(QString::fromUtf8("显示"));
+    controls_.check->setAccessibleName(QString::fromUtf8("验证"));
 
     // The table's order is the tab order of its controls; the choices come
     // first, where the eye starts.
@@ -179,6 +196,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
         const bool hidden = controls_.key->echoMode() == QLineEdit::Password;
         controls_.key->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
         controls_.show_key->setText(QString::fromUtf8(hidden ? "隐藏(&S)" : "显示(&S)"));
+        controls_.show_key->setAccessibleName(QString::fromUtf8(hidden ? "隐藏" : "显示"));
     });
     connect(controls_.check, &QPushButton::clicked, this, [this] { check_account(); });
     connect(controls_.ok, &QPushButton::clicked, this, [this] { save(); });
@@ -194,6 +212,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
         if (controls_.key->text().isEmpty() && !store_.key().empty() &&
             !fixed_by_environment("kuaidi100_query_key")) {
             controls_.key->setText(QString::fromStdString(store_.key()));
+            key_shown_ = store_.key();
         }
         show_key_place();
     });
@@ -229,6 +248,7 @@ void SettingsWindow::fill(const SettingsChoices& choices) {
     controls_.account->setChecked(choices.road == "account");
     controls_.customer->setText(QString::fromStdString(choices.customer));
     controls_.key->setText(QString::fromStdString(choices.key));
+    key_shown_ = choices.key;
     controls_.auto_refresh->setChecked(choices.auto_refresh);
     controls_.notifications->setChecked(choices.notifications);
     controls_.keep_in_tray->setChecked(choices.keep_in_tray);
@@ -328,34 +348,62 @@ void SettingsWindow::save() {
     }
     saving_ = true;
     controls_.ok->setEnabled(false);
+    // What the boxes hold now is what is saved, whatever is typed while the
+    // secret store answers.
+    const SettingsChoices chosen = choices();
     if (fixed_by_environment("kuaidi100_query_key")) {
-        save_file(false);
+        save_file(chosen, false);
         return;
     }
-    // A store that already holds this key (or, for no key, holds none) is
-    // left alone: a locked keyring would ask to be unlocked for nothing.
-    const std::string key = choices().key;
-    if (store_.state() != SecretStoreState::unknown && key == store_.key() &&
-        (store_.state() == SecretStoreState::available || key.empty())) {
-        save_file(store_.state() == SecretStoreState::available);
+    // A store known to hold this key (or, for no key, to hold none) is left
+    // alone: a locked keyring would ask to be unlocked for nothing.
+    if (store_.state() == SecretStoreState::missing && chosen.key == store_.key()) {
+        save_file(chosen, false);
         return;
     }
-    // The store answers first; what it could not keep goes into the file.
+    if (store_.state() == SecretStoreState::available && store_.key_known() &&
+        chosen.key == store_.key()) {
+        save_file(chosen, true);
+        return;
+    }
+    // A box that was empty and is still empty deletes nothing: the store may
+    // hold a key it could not show (locked, or not answered yet), and that
+    // key stays in force.
+    if (chosen.key.empty() && key_shown_.empty() && !store_.key_known()) {
+        save_file(chosen, true, false);
+        return;
+    }
     connect(
         &store_, &SecretKeyStore::keyWritten, this,
-        [this](bool kept) {
+        [this, chosen](bool kept) {
             if (!store_.outcome()) {
-                log_failure(lcConfig(), "keeping the key in the secret store",
+                log_failure(lcConfig(),
+                            chosen.key.empty() ? "deleting the key from the secret store"
+                                               : "keeping the key in the secret store",
                             store_.outcome().failure());
             }
-            save_file(kept);
+            if (kept || store_.state() == SecretStoreState::missing) {
+                // Only where no secret store runs at all does the file take
+                // the key.
+                save_file(chosen, kept);
+                return;
+            }
+            // A store that refused (locked, access denied): nothing is
+            // written, neither the key nor the other choices, which belong
+            // with it; the user can unlock the store and press OK again.
+            controls_.key_place->setText(QString::fromUtf8(
+                chosen.key.empty()
+                    ? "系统密钥环没有删除授权码（可能已锁定或拒绝访问），设置没有保存。"
+                    : "系统密钥环没有保存授权码（可能已锁定或拒绝访问），设置没有保存。"));
+            saving_ = false;
+            controls_.ok->setEnabled(true);
         },
         Qt::SingleShotConnection);
-    store_.write(key);
+    store_.write(chosen.key);
 }
 
-void SettingsWindow::save_file(bool key_in_store) {
-    const SettingsChoices chosen = choices();
+void SettingsWindow::save_file(const SettingsChoices& chosen, bool key_in_store,
+                               bool store_key_known) {
     const Done written =
         update_settings_file(settings_file_path(), settings_changes(chosen, !key_in_store));
     if (!written) {
@@ -368,7 +416,9 @@ void SettingsWindow::save_file(bool key_in_store) {
     }
     // The next query reads the new values; the key from the store stands
     // below the file, as at start.
-    set_secret_query_key(key_in_store ? chosen.key : std::string());
+    if (store_key_known) {
+        set_secret_query_key(key_in_store ? chosen.key : std::string());
+    }
     emit saved();
     accept();
 }

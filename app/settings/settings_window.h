@@ -4,8 +4,8 @@
 // configuration again, so that the next query takes the new road.
 #pragma once
 
-#include "base/form.h"
 #include "app/settings/settings_choices.h"
+#include "base/form.h"
 #include "tasks/task.h"
 
 #include <QDialog>
@@ -72,7 +72,9 @@ private:
     void show_key_place();
     void check_account();
     void save();
-    void save_file(bool key_in_store);
+    // `store_key_known`: the store holds chosen.key (key_in_store) or is
+    // not used; false leaves the key read from the store in force.
+    void save_file(const SettingsChoices& chosen, bool key_in_store, bool store_key_known = true);
 
     Notices& notices_;
     SecretKeyStore& store_;
@@ -83,6 +85,7 @@ private:
     bool checking_ = false;
     bool saving_ = false;
     bool store_asked_ = false;
+    std::string key_shown_; // the key the box was last filled with
     bool tray_available_ = false;
     bool tray_fixed_ = false; // by the environment
 };

@@ -8,8 +8,9 @@
 #include <string_view>
 
 #include "net/curl/curl_session.h"
-#include "text/gbk_text.h"
 #include "net/reply_headers.h"
+#include "net/secret_address.h"
+#include "text/gbk_text.h"
 
 namespace kesvane {
 
@@ -282,6 +283,11 @@ HttpReply perform_curl_exchange(const HttpRequest& request, const RequestControl
             if (redirects == max_redirects) {
                 HttpReply reply;
                 reply.failure = curl_failure(CURLE_TOO_MANY_REDIRECTS, nullptr);
+                return reply;
+            }
+            if (request.carries_secret && !secret_may_travel_to(result.location)) {
+                HttpReply reply;
+                reply.failure = secret_refusal(result.location);
                 return reply;
             }
             hop.url = result.location;

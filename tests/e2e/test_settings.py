@@ -1,6 +1,8 @@
 """文件 → 设置: each 查询方式 against the stand-in, the window's round trip
 through the settings file with its mode, the key kept in the file where no
-secret store runs, and the status bar's word when the original road fails.
+secret store runs, the status bar's word when the original road fails, and
+the window as a screen reader and an eye meet it (its picture is kept in
+docs/screenshots/settings-window.png).
 """
 
 import os
@@ -9,6 +11,9 @@ import unittest
 
 import driver
 from e2e_case import E2ECase
+
+SCREENSHOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                          "screenshots", "settings-window.png")
 from harness import wait_for
 from settings_steps import (FAILED_ROAD_TEXT, POLL_CUSTOMER, POLL_KEY, Environment, choose,
                             control, edit_box, file_mode, labels, open_settings, press_ok,
@@ -83,11 +88,11 @@ class SettingsRoads(E2ECase):
         choose(self.ui, window, "快递100企业账户")
         set_text(edit_box(self.ui, window, 0), "wrong-key")
         set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
-        driver.click(control(self.ui, window, "push button", "验证(V)"))
+        driver.click(control(self.ui, window, "push button", "验证"))
         wait_for(lambda: "签名验证失败：customer 与授权 key 不匹配，请核对。" in labels(window),
                  what=lambda: f"the check's verdict (labels: {labels(window)})")
         set_text(edit_box(self.ui, window, 0), POLL_KEY)
-        driver.click(control(self.ui, window, "push button", "验证(V)"))
+        driver.click(control(self.ui, window, "push button", "验证"))
         wait_for(lambda: "账号可用。" in labels(window),
                  what=lambda: f"the account to pass (labels: {labels(window)})")
         self.assertIn("没有可用的系统密钥环，授权码保存在设置文件中（只有您本人可读）。",
@@ -121,6 +126,27 @@ class SettingsRoads(E2ECase):
             text = f.read()
         self.assertNotIn("query_road", text)
         self.assertNotIn("ENVC", text)
+
+    def test_boxes_carry_their_labels_names(self):
+        # Every value fixed, so that every note the window can show is shown.
+        with Environment(KESVANE_QUERY_ROAD="account", KESVANE_KUAIDI100_CUSTOMER="ENVC",
+                         KESVANE_KUAIDI100_QUERY_KEY="ENVKEY", KESVANE_FOLLOW_AUTO_REFRESH="on",
+                         KESVANE_FOLLOW_NOTIFICATIONS="off", KESVANE_FOLLOW_KEEP_IN_TRAY="on"):
+            self.start_without_secret_store()
+        window = open_settings(self.ui)
+        self.assertEqual([box.name for box in (edit_box(self.ui, window, 0),
+                                               edit_box(self.ui, window, 1))],
+                         ["授权码", "customer"])
+        for role_name, name in [("push button", "显示"), ("push button", "验证"),
+                                ("push button", "确定"), ("push button", "取消"),
+                                ("radio button", "快递100企业账户"),
+                                ("check box", "每小时自动刷新已保存单号的状态")]:
+            control(self.ui, window, role_name, name)
+        self.assertIn("由环境变量 KESVANE_KUAIDI100_QUERY_KEY 设定，这里不能更改", labels(window))
+        wait_for(lambda: "授权码由环境变量设定，不保存。" in labels(window),
+                 what="the window to settle")
+        os.makedirs(os.path.dirname(SCREENSHOT), exist_ok=True)
+        driver.screenshot(SCREENSHOT, driver.extents(window))
 
     def test_a_refused_key_on_the_original_road_points_at_the_settings(self):
         with Environment(KESVANE_KUAIDI100_API_KEY="not-the-key"):

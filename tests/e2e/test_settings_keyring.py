@@ -2,7 +2,10 @@
 session bus, unlocked from here. The settings window keeps the key there
 and not in the file, says so, and the next start signs its queries with it.
 An account typed into 设置 brings the saved parcels' follow-up at once, and
-again after a restart, when the key comes from the keyring.
+again after a restart, when the key comes from the keyring. A keyring that
+is there but refuses (locked, its unlock turned down) gets neither the key
+nor its deletion, and then the window stays open, says so, and leaves the
+settings file as it was.
 """
 
 import json
@@ -12,10 +15,13 @@ import subprocess
 import unittest
 
 import driver
+import harness
 from e2e_case import E2ECase
 from harness import end_process, start_process, wait_for
-from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, edit_box, file_mode,
-                            labels, open_settings, press_ok, set_text, settings_path)
+from settings_steps import (POLL_CUSTOMER, POLL_KEY, Environment, choose, control, edit_box,
+                            file_mode, labels, open_settings, press_ok, set_text, settings_path)
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 AUTO_REFRESH = "每小时自动刷新已保存单号的状态"
@@ -252,6 +258,81 @@ class SecretStore(E2ECase):
                  what=lambda: f"an automatic refresh of {NUMBER} (asks {self.asks()})")
         self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
 
+
+class RefusingSecretStore(E2ECase):
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.refused_path = os.path.join(cls.class_root, "refused.txt")
+        cls.keyring = start_process(
+            ["/usr/bin/python3", os.path.join(HERE, "refusing_secret_service.py"),
+             "--record", cls.refused_path],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(secret_service_up, what="the refusing keyring to serve org.freedesktop.secrets")
+
+    @classmethod
+    def tearDownClass(cls):
+        end_process(cls.keyring)
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        system = os.path.join(self.root, "system")
+        os.makedirs(system, exist_ok=True)
+        self.env = Environment(XDG_CONFIG_DIRS=system,
+                               KESVANE_KUAIDI100_POLL_URL=self.standin.base_url,
+                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None)
+        self.env.__enter__()
+
+    def tearDown(self):
+        super().tearDown()
+        self.env.__exit__()
+
+    def refused_calls(self):
+        try:
+            with open(self.refused_path, encoding="utf-8") as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+    def test_refusing_keyring_keeps_the_window_open_and_writes_nothing(self):
+        # A key an older version left in the file: the box shows it, so that
+        # clearing it asks the keyring for a deletion.
+        program = harness.Program(self.root, self.standin)
+        path = settings_path(program)
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        old_text = "; mine\nkuaidi100_query_key = OLDKEY\n"
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(old_text)
+        os.chmod(path, 0o600)
+        program.start()
+        self.programs.append(program)
+        self.program = program
+        self.ui = driver.App(program)
+        self.ui.main()
+        window = open_settings(self.ui)
+        wait_for(lambda: "授权码保存在系统密钥环中。" in labels(window),
+                 what=lambda: f"the window to name the keyring (labels: {labels(window)})")
+        choose(self.ui, window, "快递100企业账户")
+        set_text(edit_box(self.ui, window, 1), POLL_CUSTOMER)
+        # A key typed and saved, then the key cleared: the keyring refuses
+        # both, and the file stays as it was.
+        for key, said in [(POLL_KEY, "系统密钥环没有保存授权码"),
+                          ("", "系统密钥环没有删除授权码")]:
+            refused_before = len(self.refused_calls())
+            set_text(edit_box(self.ui, window, 0), key)
+            driver.click(control(self.ui, window, "push button", "确定"))
+            wait_for(lambda: any(said in label for label in labels(window)),
+                     what=lambda: f"the window to say {said} (labels: {labels(window)})")
+            self.assertGreater(len(self.refused_calls()), refused_before)
+            self.assertTrue(driver.has_state(window, "SHOWING"), "the window closed")
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(f.read(), old_text)
+        driver.click(control(self.ui, window, "push button", "取消"))
+        self.ui.no_window("设置")
+        with open(path, encoding="utf-8") as f:
+            self.assertEqual(f.read(), old_text)
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,9 +1,11 @@
 """A courier suggested from the number, driven from outside: the offline
 rule's suggestion shown, taken with Ctrl+Enter (which queries nothing) and
 then queried with 查询; and, with an account, typing on while kuaidi100's
-number recognition stalls."""
+number recognition stalls, and the account's key, given in the environment,
+used by the program but handed to none of its child processes."""
 
 import os
+import re
 import unittest
 
 import driver
@@ -73,6 +75,47 @@ class CourierSuggestion(E2ECase):
         self.assertEqual(len(self.standin.requests(r"^GET /autonumber/auto\?num=70123456789012&")), 1)
         self.assertEqual(self.courier("汇通").description, "建议")
         self.assertEqual(self.ui.ticked_couriers(), [])
+
+    def test_key_from_the_environment_reaches_no_child_process(self):
+        self.with_account()
+        self.start_program()
+        self.ui.type_number("3101234567890")
+        self.standin.wait_request(r"^GET /autonumber/auto\?num=3101234567890&key=kesvaneStandinKey$")
+        pid = self.programs[-1].proc.pid
+        children = wait_for(lambda: [p for p in descendants(pid)
+                                     if b"QtWebEngineProcess" in read_proc(p, "cmdline")],
+                            what="the browser's helper processes")
+        for child in descendants(pid):
+            environ = read_proc(child, "environ")
+            self.assertNotIn(b"KESVANE_KUAIDI100_QUERY_KEY=", environ, read_proc(child, "cmdline"))
+            self.assertNotIn(ACCOUNT["KESVANE_KUAIDI100_QUERY_KEY"].encode(), environ)
+        self.assertTrue(children)
+
+
+def read_proc(pid, name):
+    try:
+        with open(f"/proc/{pid}/{name}", "rb") as f:
+            return f.read()
+    except OSError:  # the process has ended meanwhile
+        return b""
+
+
+def descendants(pid):
+    """Every process below `pid`, children of children too."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            stat = read_proc(entry, "stat")
+            # The parent is the second field after the parenthesised name.
+            match = re.match(rb".*\) \S+ (\d+)", stat, re.S)
+            if match:
+                parents[int(entry)] = int(match.group(1))
+    found, frontier = [], [pid]
+    while frontier:
+        below = [p for p, parent in parents.items() if parent in frontier]
+        found += below
+        frontier = below
+    return found
 
 
 if __name__ == "__main__":

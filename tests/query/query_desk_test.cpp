@@ -99,9 +99,10 @@ protected:
         // Every outside site is a closed port: the API road's worker gets no
         // reply and still writes its page.
         testing::ScopedEnv::Values values;
-        for (const char* name : {"KESVANE_KUAIDI100_API_URL", "KESVANE_STO_QUERY_URL",
-                                 "KESVANE_KUAIDI100_WAP_URL", "KESVANE_KUAIDI100_SITE_URL",
-                                 "KESVANE_CHINA_POST_SITE_URL", "KESVANE_EMS_SITE_URL"}) {
+        for (const char* name :
+             {"KESVANE_KUAIDI100_API_URL", "KESVANE_STO_QUERY_URL", "KESVANE_KUAIDI100_WAP_URL",
+              "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_WEB_URL",
+              "KESVANE_CHINA_POST_SITE_URL", "KESVANE_EMS_SITE_URL"}) {
             values.push_back({name, "http://127.0.0.1:9"});
         }
         values.push_back({"KESVANE_KUAIDI100_CUSTOMER", std::nullopt});

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QRadioButton>
@@ -48,7 +49,8 @@ protected:
                      {"KESVANE_KUAIDI100_CUSTOMER", std::nullopt},
                      {"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt},
                      {"KESVANE_FOLLOW_AUTO_REFRESH", std::nullopt},
-                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"}});
+                     {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"},
+                     {"KESVANE_KUAIDI100_WEB_URL", "http://127.0.0.1:9"}});
         MainWindowFixture::SetUp();
     }
     void TearDown() override {
@@ -189,6 +191,92 @@ TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
     EXPECT_EQ(text.find("query_road"), std::string::npos) << text;
     EXPECT_EQ(text.find("ENVKEY"), std::string::npos) << text;
     EXPECT_NE(text.find("kuaidi100_customer = C2\n"), std::string::npos) << text;
+}
+
+// The secret store answers after OK has been pressed; what is typed
+// meanwhile is not what was saved.
+TEST_F(SettingsWindowTest, SavesWhatTheBoxesHeldWhenOkWasPressed) {
+    with_settings([](SettingsWindow& settings) {
+        const SettingsWindow::Controls& c = settings.controls();
+        c.account->setChecked(true);
+        c.customer->setText(QStringLiteral("C1"));
+        c.key->setText(QStringLiteral("K1"));
+        QTest::mouseClick(c.ok, Qt::LeftButton);
+        c.web->setChecked(true);
+        c.customer->setText(QStringLiteral("LATER"));
+        c.key->setText(QStringLiteral("LATERKEY"));
+    });
+    const std::string text = file_text();
+    for (const char* line :
+         {"query_road = account\n", "kuaidi100_customer = C1\n", "kuaidi100_query_key = K1\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    EXPECT_EQ(text.find("LATER"), std::string::npos) << text;
+}
+
+// With every value fixed, every note the window can show is shown: each text
+// fits its control, and each control lies inside its group's frame, below
+// the title and clear of the frame lines.
+TEST_F(SettingsWindowTest, EveryTextFitsInsideItsGroup) {
+    env.set_all({{"KESVANE_QUERY_ROAD", "classic"},
+                 {"KESVANE_KUAIDI100_QUERY_KEY", "ENVKEY"},
+                 {"KESVANE_KUAIDI100_CUSTOMER", "ENVC"},
+                 {"KESVANE_FOLLOW_AUTO_REFRESH", "on"},
+                 {"KESVANE_FOLLOW_NOTIFICATIONS", "off"},
+                 {"KESVANE_FOLLOW_KEEP_IN_TRAY", "on"}});
+    with_settings([](SettingsWindow& settings) {
+        const auto groups = settings.findChildren<QGroupBox*>();
+        ASSERT_EQ(groups.size(), 3);
+        for (QWidget* control : settings.findChildren<QWidget*>()) {
+            if (control->parentWidget() != &settings || qobject_cast<QGroupBox*>(control) ||
+                !control->isVisible()) {
+                continue;
+            }
+            const QRect place = control->geometry();
+            SCOPED_TRACE(control->objectName().toStdString());
+            if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
+                const int width = label->contentsRect().width();
+                if (label->wordWrap()) {
+                    EXPECT_LE(label->heightForWidth(width), label->contentsRect().height());
+                } else {
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), width);
+                }
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                EXPECT_LE(button->sizeHint().width(), place.width());
+            }
+            for (const QGroupBox* group : groups) {
+                if (group->geometry().contains(place.center())) {
+                    const QRect inside = group->contentsRect().translated(group->pos());
+                    EXPECT_TRUE(inside.contains(place))
+                        << group->title().toStdString() << ": " << place.x() << "," << place.y()
+                        << " " << place.width() << "x" << place.height() << " not inside "
+                        << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+                        << inside.height();
+                }
+            }
+        }
+        settings.reject();
+    });
+}
+
+// The edit boxes carry their labels' names for screen readers, and the
+// buttons their captions without the shortcut letter.
+TEST_F(SettingsWindowTest, BoxesCarryTheirLabelsNames) {
+    with_settings([](SettingsWindow& settings) {
+        const SettingsWindow::Controls& c = settings.controls();
+        struct Case {
+            QWidget* control;
+            const char* name;
+        };
+        for (const Case& named : {Case{c.key, "授权码"}, Case{c.customer, "customer"},
+                                  Case{c.show_key, "显示"}, Case{c.check, "验证"}}) {
+            EXPECT_EQ(named.control->accessibleName(), QString::fromUtf8(named.name));
+        }
+        QTest::mouseClick(c.show_key, Qt::LeftButton);
+        EXPECT_EQ(c.show_key->accessibleName(), QString::fromUtf8("隐藏"));
+        settings.reject();
+    });
 }
 
 // Lines logged under kesvane.config while it lives.

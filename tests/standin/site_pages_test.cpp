@@ -1,6 +1,6 @@
-#include "text/gbk_codec.h"
 #include "tests/standin/raw_http.h"
 #include "tests/standin/standin_fixture.h"
+#include "text/gbk_codec.h"
 
 #include <cstdlib>
 
@@ -103,7 +103,8 @@ TEST_F(SitePages, EnvironmentPointsEverySiteHere) {
         "KESVANE_KUAIDI100_SITE_URL", "KESVANE_KUAIDI100_WAP_URL",
         "KESVANE_STO_QUERY_URL",      "KESVANE_CHINA_POST_SITE_URL",
         "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
-        "KESVANE_KUAIDI100_POLL_URL", "KESVANE_KUAIDI100_AUTONUMBER_URL"};
+        "KESVANE_KUAIDI100_POLL_URL", "KESVANE_KUAIDI100_AUTONUMBER_URL",
+        "KESVANE_KUAIDI100_WEB_URL"};
     ASSERT_EQ(environment.size(), names.size());
     const std::string base = "http://127.0.0.1:" + std::to_string(sites.port());
     EXPECT_EQ(sites.base_url(), base);

@@ -15,7 +15,7 @@ namespace {
 
 class WebRoad : public ::testing::Test {
 protected:
-    testing::ScopedEnv env{{{"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:8"}}};
+    testing::ScopedEnv env{{{"KESVANE_KUAIDI100_WEB_URL", "http://127.0.0.1:8"}}};
 };
 
 TEST_F(WebRoad, Addresses) {
@@ -37,7 +37,7 @@ TEST_F(WebRoad, Addresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(web_query_address(read_settings().text.kuaidi100_site_url, c.row, c.gbk_number),
+        EXPECT_EQ(web_query_address(read_settings().text.kuaidi100_web_url, c.row, c.gbk_number),
                   c.address);
     }
 }

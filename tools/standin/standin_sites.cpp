@@ -34,6 +34,7 @@ const char* const kSiteVariables[] = {
     "KESVANE_STO_QUERY_URL",      "KESVANE_CHINA_POST_SITE_URL",
     "KESVANE_EMS_SITE_URL",       "KESVANE_TAOBAO_WAP_URL",
     "KESVANE_KUAIDI100_POLL_URL", "KESVANE_KUAIDI100_AUTONUMBER_URL",
+    "KESVANE_KUAIDI100_WEB_URL",
 };
 
 // The server library adds these to the request's headers itself.
