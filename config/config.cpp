@@ -38,6 +38,7 @@ constexpr ConfigValueSpec kValues[] = {
     {"follow_notifications", "on", &Config::follow_notifications},
     {"follow_refresh_interval_seconds", "3600", &Config::follow_refresh_interval_seconds},
     {"follow_request_pause_milliseconds", "1000", &Config::follow_request_pause_milliseconds},
+    {"follow_set_aside_days", "7", &Config::follow_set_aside_days},
 };
 // clang-format on
 

@@ -39,6 +39,8 @@ struct Config {
     std::string follow_refresh_interval_seconds;
     // The pause between two asks of one refresh.
     std::string follow_request_pause_milliseconds;
+    // Days after which a parcel signed for leaves the saved list; 0: never.
+    std::string follow_set_aside_days;
 };
 
 struct ConfigValueSpec {

@@ -56,6 +56,9 @@ struct FollowSettings {
     // Between two asks of one refresh, so that the service does not take a
     // refresh of many numbers for a flood: up to a minute.
     std::chrono::milliseconds request_pause{1000};
+    // A parcel signed for more than this many days ago leaves the saved
+    // list; 0 keeps every one there.
+    int set_aside_days = 7;
     bool operator==(const FollowSettings&) const = default;
 };
 

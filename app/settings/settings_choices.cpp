@@ -28,6 +28,7 @@ SettingsChoices settings_in_force(const Settings& settings) {
     choices.key = settings.account.key;
     choices.auto_refresh = settings.follow.auto_refresh;
     choices.notifications = settings.follow.notifications;
+    choices.set_aside_days = settings.follow.set_aside_days;
     return choices;
 }
 
@@ -50,6 +51,7 @@ SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_fil
                                    : std::nullopt);
     put("follow_auto_refresh", choices.auto_refresh ? "on" : "off");
     put("follow_notifications", choices.notifications ? "on" : "off");
+    put("follow_set_aside_days", std::to_string(choices.set_aside_days));
     return changes;
 }
 

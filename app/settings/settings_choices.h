@@ -15,6 +15,7 @@ struct SettingsChoices {
     std::string key;
     bool auto_refresh = false;
     bool notifications = true;
+    int set_aside_days = 7;
 };
 
 // What `settings` choose; the road as a query takes it.
@@ -24,8 +25,8 @@ SettingsChoices settings_in_force(const Settings& settings);
 bool fixed_by_environment(const char* name);
 
 // The file changes that save `choices`: every value the environment does not
-// fix, "on"/"off" for the two switches, and the key in the file only when
-// `key_in_file` (else it is taken out of the file, being kept elsewhere).
+// fix, "on"/"off" for the two switches, the days for setting aside, and the key in the file only
+// when `key_in_file` (else it is taken out of the file, being kept elsewhere).
 SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_file);
 
 } // namespace kesvane

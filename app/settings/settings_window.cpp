@@ -6,10 +6,10 @@
 #include "base/notices.h"
 #include "base/outer_size.h"
 
-#include "kuaidi100/account_check.h"
 #include "config/config.h"
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "kuaidi100/account_check.h"
 #include "kuaidi100/poll_request.h"
 
 #include "text/gbk_codec.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <array>
@@ -51,7 +52,7 @@ constexpr std::array<ChoiceEntry, 5> kChoices{{
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
     {"自动刷新", false, 20, 392, 420, "每小时自动刷新已保存单号的状态"},
-    {"桌面通知", false, 20, 414, 420, "状态变化时发送桌面通知"},
+    {"桌面通知", false, 20, 414, 200, "状态变化时发送桌面通知"},
 }};
 
 std::string environment_variable(const char* name) {
@@ -132,6 +133,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.account = static_cast<QRadioButton*>(choice_buttons[2]);
     controls_.auto_refresh = static_cast<QCheckBox*>(choice_buttons[3]);
     controls_.notifications = static_cast<QCheckBox*>(choice_buttons[4]);
+    make_set_aside_days();
     controls_.key = made.take<QLineEdit>("授权码");
     controls_.show_key = made.take<QPushButton>("显示授权码");
     controls_.customer = made.take<QLineEdit>("customer");
@@ -150,7 +152,8 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     QWidget::setTabOrder(controls_.account, controls_.key);
     QWidget::setTabOrder(controls_.check, controls_.auto_refresh);
     QWidget::setTabOrder(controls_.auto_refresh, controls_.notifications);
-    QWidget::setTabOrder(controls_.notifications, controls_.ok);
+    QWidget::setTabOrder(controls_.notifications, controls_.set_aside_days);
+    QWidget::setTabOrder(controls_.set_aside_days, controls_.ok);
 
     fill(settings_in_force(in_force));
     mark_fixed(made);
@@ -198,6 +201,29 @@ bool SettingsWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+void SettingsWindow::make_set_aside_days() {
+    // Beside the switches of the same group: "已签收的单号 [7] 天后收起".
+    auto* before = new QLabel(QString::fromUtf8("已签收的单号"), this);
+    before->setObjectName(QString::fromUtf8("收起天数标签"));
+    before->setGeometry(226, 414, 80, 20);
+    auto* days = new QSpinBox(this);
+    days->setObjectName(QString::fromUtf8("收起天数"));
+    days->setGeometry(306, 413, 64, 22);
+    days->setRange(0, 3650);
+    days->setSpecialValueText(QString::fromUtf8("不收起"));
+    days->setAccessibleName(QString::fromUtf8("已签收的单号几天后收起"));
+    days->setToolTip(QString::fromUtf8("签收超过这些天的单号不在列表中显示，单号仍然保存；"
+                                       "列表右键菜单的“显示已签收”可以再显示它们。0 表示不收起。"));
+    before->setBuddy(days);
+    auto* after = new QLabel(QString::fromUtf8("天后收起"), this);
+    after->setObjectName(QString::fromUtf8("收起天数说明"));
+    after->setGeometry(376, 414, 80, 20);
+    for (QWidget* shown : std::initializer_list<QWidget*>{before, days, after}) {
+        shown->show();
+    }
+    controls_.set_aside_days = days;
+}
+
 SettingsWindow::~SettingsWindow() {
     // The check's answer has nowhere to go any more.
     check_.stop();
@@ -211,6 +237,7 @@ void SettingsWindow::fill(const SettingsChoices& choices) {
     controls_.key->setText(QString::fromStdString(choices.key));
     controls_.auto_refresh->setChecked(choices.auto_refresh);
     controls_.notifications->setChecked(choices.notifications);
+    controls_.set_aside_days->setValue(choices.set_aside_days);
 }
 
 void SettingsWindow::mark_fixed(const FormControls& made) {
@@ -238,6 +265,10 @@ void SettingsWindow::mark_fixed(const FormControls& made) {
             box->setEnabled(false);
             fixed_switches << QString::fromStdString(environment_variable(name));
         }
+    }
+    if (fixed_by_environment("follow_set_aside_days")) {
+        controls_.set_aside_days->setEnabled(false);
+        fixed_switches << QString::fromStdString(environment_variable("follow_set_aside_days"));
     }
     if (!fixed_switches.isEmpty()) {
         note("状态固定", QString::fromUtf8("由环境变量 %1 设定，这里不能更改")
@@ -296,6 +327,7 @@ SettingsChoices SettingsWindow::choices() const {
     choices.key = controls_.key->text().trimmed().toStdString();
     choices.auto_refresh = controls_.auto_refresh->isChecked();
     choices.notifications = controls_.notifications->isChecked();
+    choices.set_aside_days = controls_.set_aside_days->value();
     return choices;
 }
 

@@ -4,8 +4,8 @@
 // configuration again, so that the next query takes the new road.
 #pragma once
 
-#include "base/form.h"
 #include "app/settings/settings_choices.h"
+#include "base/form.h"
 #include "tasks/task.h"
 
 #include <QDialog>
@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace kesvane {
 
@@ -52,6 +53,7 @@ public:
         QLabel* key_place;
         QCheckBox* auto_refresh;
         QCheckBox* notifications;
+        QSpinBox* set_aside_days;
         QPushButton* ok;
         QPushButton* cancel;
     };
@@ -65,6 +67,7 @@ signals:
     void saved();
 
 private:
+    void make_set_aside_days();
     void fill(const SettingsChoices& choices);
     void mark_fixed(const FormControls& made);
     void show_key_place();

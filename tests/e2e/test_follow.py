@@ -135,8 +135,8 @@ class FollowParcels(E2ECase):
         # The next tick asks it; the ones after keep the half hour.
         wait_for(lambda: self.asks_of("STEP7") == 2, what="an automatic refresh")
         wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
-        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：派件",
-                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 0).description))
+        wait_for(lambda: self.ui.saved_cell(0, 1).description == "状态：派件",
+                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 1).description))
         # A later tick has come and passed the number by: it says so itself.
         self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
         self.assertEqual(self.asks_of("STEP7"), 2)
@@ -146,8 +146,8 @@ class FollowParcels(E2ECase):
                  what="an automatic refresh after the half hour")
         # STEP numbers move on with each answer: the query's 在途, the first
         # refresh's 派件, then 签收.
-        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：签收",
-                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 0).description))
+        wait_for(lambda: self.ui.saved_cell(0, 1).description == "状态：签收",
+                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 1).description))
 
     def test_broken_state_file_is_set_aside_and_told_once(self):
         program = harness.Program(self.root, self.standin)

@@ -168,7 +168,7 @@ class SecretStore(E2ECase):
         # After a restart the key comes from the keyring once the window is
         # up; the asks of this run lie an hour back, so every number is due.
         self.restart_program()
-        wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
+        wait_for(lambda: (self.ui.saved_cell(0, 1).description or "").startswith("状态："),
                  what="the rows' states, once the key has come from the keyring")
         self.move_state_back(60 * 60)
         self.press_f5_and_wait_for(["STEP1", "STEP2", "STEP3"])
