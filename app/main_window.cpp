@@ -37,6 +37,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -169,8 +170,9 @@ void MainWindow::connect_subsystems() {
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
     // The list takes its own Ctrl+F; from the number box a number typed
     // there is looked for among the saved ones.
-    new QShortcut(QKeySequence::Find, controls_.number, saved_numbers_.get(),
-                  &SavedNumbers::open_find_bar, Qt::WidgetShortcut);
+    auto* find_key = new QShortcut(QKeySequence::Find, controls_.number);
+    find_key->setContext(Qt::WidgetShortcut);
+    connect(find_key, &QShortcut::activated, saved_numbers_.get(), &SavedNumbers::open_find_bar);
     connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
         // The word about a failed original road stays until the next query:
         // the pane clears its status as loads come and go, and names the
@@ -245,6 +247,7 @@ void MainWindow::connect_follower() {
 
 void MainWindow::show_follow_items(bool shown) {
     refresh_key_->setEnabled(shown);
+    saved_numbers_->fit_columns_to_states(shown);
     for (const FollowItem& item : follow_items_) {
         const QList<QAction*> now = item.menu->actions();
         if (!shown) {

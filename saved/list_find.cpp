@@ -1,11 +1,15 @@
-// The find bar under the saved list and the parcels set aside: both only
-// choose which rows the list shows.
+// The find bar under the saved list and the parcels set aside, which only
+// choose the rows the list shows, and the columns' widths beside states.
 #include "saved/saved_numbers.h"
 
 #include "saved/find_bar.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace kesvane {
 
@@ -47,6 +51,32 @@ void SavedNumbers::close_find_bar() {
     if (const int shown = shown_->shown_row(selected); shown >= 0) {
         controls_.list->selectRow(shown);
         controls_.list->scrollTo(shown_->index(shown, 0));
+    }
+}
+
+void SavedNumbers::fit_columns_to_states(bool states_shown) {
+    QTableView* list = controls_.list;
+    std::vector<int> widths = built_widths_;
+    if (states_shown && widths.size() == 3) {
+        const QFontMetrics metrics(list->font());
+        QStyle* style = list->style();
+        // As the item delegate lays out a cell: a margin each side of the
+        // text, and the picture with its own margin before it.
+        const int margins =
+            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 2;
+        const int picture = list->iconSize().isValid() && list->iconSize().width() > 0
+                                ? list->iconSize().width()
+                                : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+        const int all = widths[0] + widths[1] + widths[2];
+        widths[0] = std::max(
+            widths[0], metrics.horizontalAdvance(QStringLiteral("SF1234567890123")) + margins);
+        widths[1] =
+            std::max(widths[1], picture + margins + 2 +
+                                    metrics.horizontalAdvance(QString::fromUtf8("中国邮政")));
+        widths[2] = std::max(all - widths[0] - widths[1], 40);
+    }
+    for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+        list->setColumnWidth(column, widths[static_cast<size_t>(column)]);
     }
 }
 

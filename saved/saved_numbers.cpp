@@ -54,6 +54,7 @@ SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObj
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         list->setColumnWidth(column, widths[static_cast<size_t>(column)]);
     }
+    built_widths_ = widths;
     new SavedListEvents(list, *this);
     connect_store_watcher();
     new QShortcut(QKeySequence::Find, list, this, &SavedNumbers::open_find_bar,

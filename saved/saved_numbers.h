@@ -71,6 +71,11 @@ public:
     void open_find_bar();
     void close_find_bar();
     FindBar* find_bar() const { return find_bar_; }
+    // With states shown (an account), the number column is wide enough for
+    // a 15-character number and the 公司 column for a picture and a
+    // four-character name, the note taking the rest of the columns' width;
+    // without, the columns are as the list was built.
+    void fit_columns_to_states(bool states_shown);
     // Parcels signed for more than `days` ago leave the list (0: none do);
     // the popup's "显示已签收" shows them again.
     void set_aside_after(int days);
@@ -167,6 +172,8 @@ private:
     FindBar* find_bar_ = nullptr;
     // The list's height before the find bar took its share.
     int list_height_ = 0;
+    // The columns' widths as the list was built.
+    std::vector<int> built_widths_;
     RecordStore store_;
     SortState sort_;
     DragState drag_;

@@ -94,6 +94,7 @@ TEST_F(FindTest, EscClosesTheBarAndShowsEveryRowInTheListsOwnPlace) {
 
 TEST_F(FindTest, CtrlFInTheNumberBoxOpensTheBar) {
     store(kRows);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     number_box()->setFocus();
     QTest::keyClick(number_box(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_NE(bar(), nullptr);
