@@ -55,7 +55,8 @@ class SavedFind(E2ECase):
 
     def refresh(self):
         self.ui.menu("文件(F)", re.compile(r"^刷新状态\(R\)"))
-        self.ui.wait_status_words("刷新完成")
+        wait_for(lambda: self.ui.status_words().startswith("刷新完成"),
+                 what=lambda: f"the refresh to end (status bar: {self.ui.status_words()!r})")
 
     def find_box(self):
         return self.ui.find(self.ui.main(), "text", "查找",

@@ -240,7 +240,8 @@ TEST_F(FollowTest, ParcelsSignedForLongAgoAreSetAsideUntilAskedFor) {
     EXPECT_EQ(stored().size(), 3u);
     follower().finish_writing();
     long long signed_at = 0;
-    for (const auto& entry : nlohmann::json::parse(read_file(follower().state_path()))["entries"]) {
+    const nlohmann::json state = nlohmann::json::parse(read_file(follower().state_path()));
+    for (const auto& entry : state["entries"]) {
         if (entry["number"] == "STATE3") {
             signed_at = entry.value("signedAt", 0LL);
         }
