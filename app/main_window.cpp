@@ -19,6 +19,7 @@
 #include "query/courier_suggester.h"
 #include "query/query_desk.h"
 #include "query/update_check.h"
+#include "saved/find_bar.h"
 #include "saved/parcel_follower.h"
 #include "saved/saved_numbers.h"
 #include "saved/store/store_startup.h"
@@ -170,9 +171,7 @@ void MainWindow::connect_subsystems() {
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
     // The list takes its own Ctrl+F; from the number box a number typed
     // there is looked for among the saved ones.
-    auto* find_key = new QShortcut(QKeySequence::Find, controls_.number);
-    find_key->setContext(Qt::WidgetShortcut);
-    connect(find_key, &QShortcut::activated, saved_numbers_.get(), &SavedNumbers::open_find_bar);
+    new FindKeyWatcher(controls_.number, [this] { saved_numbers_->open_find_bar(); });
     connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
         // The word about a failed original road stays until the next query:
         // the pane clears its status as loads come and go, and names the

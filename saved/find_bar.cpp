@@ -65,4 +65,26 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+FindKeyWatcher::FindKeyWatcher(QWidget* widget, std::function<void()> open)
+    : QObject(widget), open_(std::move(open)) {
+    widget->installEventFilter(this);
+}
+
+bool FindKeyWatcher::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->matches(QKeySequence::Find)) {
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The key comes here as a key press, not to a shortcut.
+        event->accept();
+        return true;
+    }
+    open_();
+    return true;
+}
+
 } // namespace kesvane

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 
@@ -30,6 +32,21 @@ signals:
 private:
     QLineEdit* edit_;
     QLabel* drag_note_;
+};
+
+// Ctrl+F (the platform's find key) in `widget` calls `open`, whatever the
+// widget itself would make of the key: an edit box under X11 takes Ctrl+F
+// for a cursor move before any shortcut sees it. Owned by `widget`.
+class FindKeyWatcher : public QObject {
+    Q_OBJECT
+
+public:
+    FindKeyWatcher(QWidget* widget, std::function<void()> open);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> open_;
 };
 
 } // namespace kesvane

@@ -55,6 +55,7 @@ void SavedNumbers::close_find_bar() {
 }
 
 void SavedNumbers::fit_columns_to_states(bool states_shown) {
+    states_shown_ = states_shown;
     QTableView* list = controls_.list;
     std::vector<int> widths = built_widths_;
     if (states_shown && widths.size() == 3) {

@@ -1,5 +1,6 @@
 #include "saved/saved_numbers.h"
 
+#include "saved/find_bar.h"
 #include "saved/saved_list_events.h"
 #include "saved/store_watcher.h"
 
@@ -13,7 +14,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QShortcut>
 #include <QTableView>
 
 namespace kesvane {
@@ -57,8 +57,7 @@ SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObj
     built_widths_ = widths;
     new SavedListEvents(list, *this);
     connect_store_watcher();
-    new QShortcut(QKeySequence::Find, list, this, &SavedNumbers::open_find_bar,
-                  Qt::WidgetWithChildrenShortcut);
+    new FindKeyWatcher(list, [this] { open_find_bar(); });
 }
 
 void SavedNumbers::log_store_failure(const char* what, const Failure& failure) const {
@@ -199,6 +198,10 @@ void SavedNumbers::number_queried(const std::string& number, const std::string& 
         log_store_failure("saving a queried number", saved.failure());
     }
     reload();
+    if (states_shown_) {
+        fit_columns_to_states(true);
+        return;
+    }
     controls_.list->setColumnWidth(2, 120);
     controls_.list->setColumnWidth(1, 60);
 }

@@ -74,7 +74,8 @@ public:
     // With states shown (an account), the number column is wide enough for
     // a 15-character number and the 公司 column for a picture and a
     // four-character name, the note taking the rest of the columns' width;
-    // without, the columns are as the list was built.
+    // without, the columns are as the list was built. An automatic save
+    // keeps these widths.
     void fit_columns_to_states(bool states_shown);
     // Parcels signed for more than `days` ago leave the list (0: none do);
     // the popup's "显示已签收" shows them again.
@@ -174,6 +175,7 @@ private:
     int list_height_ = 0;
     // The columns' widths as the list was built.
     std::vector<int> built_widths_;
+    bool states_shown_ = false;
     RecordStore store_;
     SortState sort_;
     DragState drag_;
