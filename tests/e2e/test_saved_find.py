@@ -104,6 +104,8 @@ class SavedFind(E2ECase):
 
         # From the number box too.
         driver.click(self.ui.number_box())
+        wait_for(lambda: driver.has_state(self.ui.number_box(), "FOCUSED"),
+                 what="the number box to take the focus")
         driver.key("ctrl+f")
         box = self.find_box()
         wait_for(lambda: driver.has_state(box, "FOCUSED"), what="the find box to take the focus")
