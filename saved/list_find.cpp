@@ -34,6 +34,7 @@ void SavedNumbers::open_find_bar() {
                                height);
         find_bar_->show();
         find_bar_->raise();
+        shown_->prepare_find();
     }
     find_bar_->focus_words();
 }

@@ -103,6 +103,12 @@ int SavedRowsFilter::shown_row(int source_row) const {
     return shown.isValid() ? shown.row() : -1;
 }
 
+void SavedRowsFilter::prepare_find() const {
+    for (int row = 0; row < rows_.count(); ++row) {
+        haystack(row);
+    }
+}
+
 bool SavedRowsFilter::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
     if (source_parent.isValid()) {
         return false;

@@ -30,6 +30,9 @@ public:
     // words match every row.
     void set_find(const QString& words);
     bool finding() const { return !needle_.isEmpty(); }
+    // Folds every row's texts now, so that the first key typed costs no
+    // more than the next ones.
+    void prepare_find() const;
 
     // A parcel signed for more than `days` days ago is set aside; 0 sets
     // none aside.
