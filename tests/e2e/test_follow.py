@@ -44,7 +44,8 @@ class FollowParcels(E2ECase):
 
     def tearDown(self):
         super().tearDown()
-        for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"):
+        for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS",
+                     "KESVANE_FOLLOW_SET_ASIDE_DAYS"):
             os.environ.pop(name, None)
 
     # --- helpers -------------------------------------------------------------
@@ -129,6 +130,8 @@ class FollowParcels(E2ECase):
     def test_automatic_refresh_keeps_to_its_interval_and_the_limits(self):
         os.environ["KESVANE_FOLLOW_AUTO_REFRESH"] = "on"
         os.environ["KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"] = "3"
+        # The stand-in's parcel is signed for in 2012: kept in the list.
+        os.environ["KESVANE_FOLLOW_SET_ASIDE_DAYS"] = "0"
         self.start_program()
         self.save_by_query("STEP7")
         self.assertEqual(self.asks_of("STEP7"), 1)

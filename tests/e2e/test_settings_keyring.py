@@ -57,7 +57,10 @@ class SecretStore(E2ECase):
         # The account comes only through the window and the keyring.
         self.env = Environment(XDG_CONFIG_DIRS=system,
                                KESVANE_KUAIDI100_POLL_URL=self.standin.base_url,
-                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None)
+                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None,
+                               # The stand-in's parcels are signed for in 2012:
+                               # kept in the list.
+                               KESVANE_FOLLOW_SET_ASIDE_DAYS="0")
         self.env.__enter__()
 
     def tearDown(self):
