@@ -22,6 +22,7 @@
 #include "query/courier_suggester.h"
 #include "query/query_desk.h"
 #include "query/update_check.h"
+#include "saved/find_bar.h"
 #include "saved/parcel_follower.h"
 #include "saved/saved_numbers.h"
 #include "saved/store/store_startup.h"
@@ -40,6 +41,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -79,6 +81,8 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
 
     build_status_bar();
     build_menus();
+    // Shown as a mark: rows set aside are in the list while it is on.
+    menu_action(MenuHandler::ShowSetAside)->setCheckable(true);
 
     settings_ = std::make_unique<SettingsHolder>();
     const Settings& settings = settings_->settings();
@@ -93,6 +97,7 @@ MainWindow::MainWindow(std::unique_ptr<ResultPane> pane, Notices& notices)
         std::make_unique<SavedNumbers>(SavedControls{controls_.saved_list, saved_list_popup_,
                                                      menu_action(MenuHandler::ToggleAutoSave)},
                                        notices_);
+    saved_numbers_->set_aside_after(settings.follow.set_aside_days);
     QPointer<MainWindow> self(this);
     skins_ = std::make_unique<Skins>(notices_, [self] {
         if (self) {
@@ -171,6 +176,9 @@ void MainWindow::connect_subsystems() {
             &QueryDesk::fill_form);
     connect(controls_.saved_list->horizontalHeader(), &QHeaderView::sectionClicked,
             saved_numbers_.get(), &SavedNumbers::sort_by_column);
+    // The list takes its own Ctrl+F; from the number box a number typed
+    // there is looked for among the saved ones.
+    new FindKeyWatcher(controls_.number, [this] { saved_numbers_->open_find_bar(); });
     connect(pane_.get(), &ResultPane::statusTextChanged, this, [this](const QString& text) {
         // The word about a failed original road stays until the next query:
         // the pane clears its status as loads come and go, and names the
@@ -210,7 +218,9 @@ void MainWindow::connect_follower() {
     const auto items = main_window_menus();
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].handler == MenuHandler::RefreshStates ||
-            items[i].handler == MenuHandler::ShowLastResult) {
+            items[i].handler == MenuHandler::ShowLastResult ||
+            items[i].handler == MenuHandler::Find ||
+            items[i].handler == MenuHandler::ShowSetAside) {
             QAction* action = menu_table_actions_[i];
             for (QObject* holder : action->associatedObjects()) {
                 if (auto* menu = qobject_cast<QMenu*>(holder)) {
@@ -249,6 +259,7 @@ void MainWindow::connect_follower() {
 
 void MainWindow::show_follow_items(bool shown) {
     refresh_key_->setEnabled(shown);
+    saved_numbers_->fit_columns_to_states(shown);
     for (const FollowItem& item : follow_items_) {
         const QList<QAction*> now = item.menu->actions();
         if (!shown) {
@@ -277,6 +288,7 @@ void MainWindow::connect_settings() {
                 courier_suggester_->set_recognition(kuaidi100_recognition(settings));
                 follower_->apply_settings(settings);
                 tray_->apply_settings(settings.follow);
+                saved_numbers_->set_aside_after(settings.follow.set_aside_days);
             });
 }
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/main_window_layout.h"
+#include "app/window_controls.h"
 #include "base/notices.h"
 #include "base/result_pane.h"
-#include "app/window_controls.h"
 
 #include <QMainWindow>
 
@@ -78,8 +78,9 @@ private:
     void start_up();
     void connect_follower();
     void connect_settings();
-    // 刷新状态, F5 and 查看上次结果 are there only with an account: without
-    // one the items leave their menus altogether.
+    // 刷新状态, F5, 查看上次结果, 查找… and 显示已签收 are there only with an
+    // account: without one the items leave their menus altogether (Ctrl+F
+    // still finds).
     void show_follow_items(bool shown);
     // The notification area's icon, and the window brought up again.
     void connect_tray();

@@ -36,7 +36,7 @@ std::span<const ControlSpec> main_window_controls() {
 }
 
 std::span<const MenuItemSpec> main_window_menus() {
-    static const std::array<MenuItemSpec, 32> menus{{
+    static const std::array<MenuItemSpec, 34> menus{{
         {"保存列表", 0, MenuHandler::None, true},
         {"添加单号", 1, MenuHandler::AddNumber},
         {"编辑单号", 1, MenuHandler::EditNumber},
@@ -44,6 +44,8 @@ std::span<const MenuItemSpec> main_window_menus() {
         {"全部删除", 1, MenuHandler::DeleteAll},
         {"刷新状态", 1, MenuHandler::RefreshStates, false, false, "F5"},
         {"查看上次结果", 1, MenuHandler::ShowLastResult},
+        {"查找…", 1, MenuHandler::Find, false, false, "Ctrl+F"},
+        {"显示已签收", 1, MenuHandler::ShowSetAside},
         {"取消", 1, MenuHandler::None},
         {"文件(&F)", 0, MenuHandler::None},
         {"查询(&C)", 1, MenuHandler::Query},

@@ -49,9 +49,11 @@ enum class MenuHandler {
     About,
     RefreshStates,
     ShowLastResult,
+    Find,
+    ShowSetAside,
 };
 
-inline constexpr int kMenuHandlerCount = static_cast<int>(MenuHandler::ShowLastResult) + 1;
+inline constexpr int kMenuHandlerCount = static_cast<int>(MenuHandler::ShowSetAside) + 1;
 
 struct MenuItemSpec {
     const char* text; // UTF-8

@@ -145,11 +145,10 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::CheckUpdate: {
         Notices& notices = notices_;
         const Config& sites = settings_->settings().text;
-        query_desk_->check_for_update(
-            current_version,
-            [&notices, home = sites.publisher_site_url](const Outcome<VersionVerdict>& answer) {
-                tell_update_verdict(answer, notices, home);
-            });
+        query_desk_->check_for_update(current_version, [&notices, home = sites.publisher_site_url](
+                                                           const Outcome<VersionVerdict>& answer) {
+            tell_update_verdict(answer, notices, home);
+        });
         break;
     }
     case MenuHandler::About:
@@ -170,6 +169,15 @@ void MainWindow::run_menu(MenuHandler handler) {
     case MenuHandler::Settings:
         open_settings_window();
         break;
+    case MenuHandler::Find:
+        saved_numbers_->open_find_bar();
+        break;
+    case MenuHandler::ShowSetAside: {
+        QAction* item = menu_action(MenuHandler::ShowSetAside);
+        item->setChecked(!item->isChecked());
+        saved_numbers_->show_set_aside(item->isChecked());
+        break;
+    }
     }
 }
 

@@ -44,6 +44,7 @@ constexpr ConfigValueSpec kValues[] = {
     {"follow_refresh_interval_seconds", "3600", &Config::follow_refresh_interval_seconds},
     {"follow_request_pause_milliseconds", "1000", &Config::follow_request_pause_milliseconds},
     {"follow_keep_in_tray", "off", &Config::follow_keep_in_tray},
+    {"follow_set_aside_days", "7", &Config::follow_set_aside_days},
 };
 // clang-format on
 

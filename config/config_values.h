@@ -45,6 +45,8 @@ struct Config {
     // With automatic refresh on: closing the window leaves the program
     // refreshing in the notification area. "on" or "off".
     std::string follow_keep_in_tray;
+    // Days after which a parcel signed for leaves the saved list; 0: never.
+    std::string follow_set_aside_days;
 };
 
 struct ConfigValueSpec {

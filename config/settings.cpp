@@ -113,6 +113,8 @@ Settings typed_settings(const Config& text) {
         text.follow_refresh_interval_seconds, "follow_refresh_interval_seconds", 1, 24 * 60 * 60));
     settings.follow.request_pause = std::chrono::milliseconds(number_of(
         text.follow_request_pause_milliseconds, "follow_request_pause_milliseconds", 0, 60 * 1000));
+    settings.follow.set_aside_days =
+        static_cast<int>(number_of(text.follow_set_aside_days, "follow_set_aside_days", 0, 3650));
     return settings;
 }
 

@@ -47,6 +47,9 @@ struct PollAccount {
     bool operator==(const PollAccount&) const = default;
 };
 
+// The built-in value of follow_set_aside_days.
+inline constexpr int kDefaultSetAsideDays = 7;
+
 // Following the saved parcels.
 struct FollowSettings {
     bool auto_refresh = false;
@@ -59,6 +62,9 @@ struct FollowSettings {
     // Closing the window leaves the program in the notification area, where
     // the desktop has one; only together with auto_refresh.
     bool keep_in_tray = false;
+    // A parcel signed for more than this many days ago leaves the saved
+    // list; 0 keeps every one there.
+    int set_aside_days = kDefaultSetAsideDays;
     bool operator==(const FollowSettings&) const = default;
 };
 

@@ -114,8 +114,10 @@ RowLook follow_row_look(const FollowEntry* entry, SkipReason skip) {
         return {};
     }
     const ParcelStage stage = entry != nullptr ? shown_stage(*entry) : ParcelStage::not_queried;
+    const bool signed_for = entry != nullptr && known_stage(*entry) == ParcelStage::signed_for;
     return {stage_picture(stage), follow_tooltip(entry, skip),
-            QString::fromUtf8("状态：") + words(stage_words(stage))};
+            QString::fromUtf8("状态：") + words(stage_words(stage)), words(stage_words(stage)),
+            signed_for ? entry->signed_at : 0};
 }
 
 } // namespace kesvane

@@ -1,5 +1,5 @@
 // How a followed row looks in the saved list: a small picture of its state
-// before the number, the state in words for screen readers, and a tooltip
+// before the courier's name, the state in words for screen readers, and a tooltip
 // with the latest event, when it was checked and why the next refresh skips
 // it.
 #pragma once
@@ -20,8 +20,9 @@ QIcon stage_picture(ParcelStage stage);
 // pass the row by (none: it would ask). `entry` null: never asked.
 QString follow_tooltip(const FollowEntry* entry, SkipReason skip);
 
-// Picture, description and tooltip of a row's first cell; a row that is not
-// followed (null `entry` and not_followed) is left bare.
+// Picture, description, tooltip and state words of a row, and when it was
+// signed for; a row that is not followed (null `entry` and not_followed) is
+// left bare.
 RowLook follow_row_look(const FollowEntry* entry, SkipReason skip);
 
 } // namespace kesvane

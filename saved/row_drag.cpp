@@ -13,7 +13,10 @@
 namespace kesvane {
 
 void SavedNumbers::begin_row_drag() {
-    begin_drag(drag_);
+    // Among found rows a drop would have no clear place among the stored.
+    if (!shown_->finding()) {
+        begin_drag(drag_);
+    }
     // The list then selects the row under the pointer. A press that misses
     // the rows must leave none selected, as in the list the program was made
     // for; Qt would keep the previous selection.
@@ -29,9 +32,10 @@ void SavedNumbers::track_row_drag(const QPoint& at) {
     PointerSample sample;
     sample.left_button_down = left_button_down_now();
     sample.in_list = list->viewport()->rect().contains(at);
-    sample.selected_row = selected_row();
+    // Rows as the list shows them, until the drop.
+    sample.selected_row = selected_shown_row();
     sample.hit_row = hit.isValid() ? hit.row() : -1;
-    sample.row_count = rows_->count();
+    sample.row_count = shown_->rowCount();
     const TrackStep step = track_drag(drag_, sample);
     if (!step.act) {
         return;
@@ -49,7 +53,7 @@ void SavedNumbers::track_row_drag(const QPoint& at) {
         list->clearSelection();
     }
     if (step.scroll_to_row >= 0) {
-        list->scrollTo(rows_->index(step.scroll_to_row, 0), QAbstractItemView::EnsureVisible);
+        list->scrollTo(shown_->index(step.scroll_to_row, 0), QAbstractItemView::EnsureVisible);
     }
 }
 
@@ -59,8 +63,12 @@ void SavedNumbers::drop_dragged_row() {
         return;
     }
     controls_.list->viewport()->unsetCursor();
-    int from = step.from;
-    int to = step.to;
+    // Rows set aside between the two stay where they are among the stored.
+    int from = shown_->source_row(step.from);
+    int to = shown_->source_row(step.to);
+    if (from < 0 || to < 0) {
+        return;
+    }
     const TrackingRecord dragged = rows_->record(from);
     if (catch_up_with_file()) {
         // Another writer changed the file during the drag: the dragged

@@ -1,5 +1,6 @@
 #include "saved/saved_numbers.h"
 
+#include "saved/find_bar.h"
 #include "saved/saved_list_events.h"
 #include "saved/store_watcher.h"
 
@@ -35,7 +36,8 @@ SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObj
     : QObject(parent), controls_(controls), notices_(notices),
       // The view may outlive this object as it closes: the model lives as
       // long as the view.
-      rows_(new SavedRowsModel(column_titles(controls.list), controls.list)) {
+      rows_(new SavedRowsModel(column_titles(controls.list), controls.list)),
+      shown_(new SavedRowsFilter(*rows_, controls.list)) {
     QTableView* list = controls_.list;
     // A new model resets the header's sections to their default widths.
     std::vector<int> widths;
@@ -44,7 +46,7 @@ SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObj
     }
     QAbstractItemModel* built = list->model();
     QItemSelectionModel* built_selection = list->selectionModel();
-    list->setModel(rows_);
+    list->setModel(shown_);
     delete built_selection;
     if (built != nullptr && built->parent() == list) {
         delete built;
@@ -52,15 +54,17 @@ SavedNumbers::SavedNumbers(const SavedControls& controls, Notices& notices, QObj
     for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
         list->setColumnWidth(column, widths[static_cast<size_t>(column)]);
     }
+    built_widths_ = widths;
     new SavedListEvents(list, *this);
     connect_store_watcher();
+    new FindKeyWatcher(list, [this] { open_find_bar(); });
 }
 
 void SavedNumbers::log_store_failure(const char* what, const Failure& failure) const {
     log_failure(lcStore(), what, failure);
 }
 
-int SavedNumbers::selected_row() const {
+int SavedNumbers::selected_shown_row() const {
     const QItemSelectionModel* selection = controls_.list->selectionModel();
     if (selection == nullptr) {
         return -1;
@@ -69,12 +73,24 @@ int SavedNumbers::selected_row() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+int SavedNumbers::selected_row() const {
+    const int shown = selected_shown_row();
+    return shown < 0 ? -1 : shown_->source_row(shown);
+}
+
 void SavedNumbers::show_row(int row) {
     if (row < 0 || row >= rows_->count()) {
         return;
     }
-    controls_.list->selectRow(row);
-    controls_.list->scrollTo(rows_->index(row, 0));
+    if (shown_->shown_row(row) < 0 && shown_->finding()) {
+        close_find_bar();
+    }
+    const int shown = shown_->shown_row(row);
+    if (shown < 0) {
+        return;
+    }
+    controls_.list->selectRow(shown);
+    controls_.list->scrollTo(shown_->index(shown, 0));
 }
 
 bool SavedNumbers::reload() {
@@ -182,6 +198,10 @@ void SavedNumbers::number_queried(const std::string& number, const std::string& 
         log_store_failure("saving a queried number", saved.failure());
     }
     reload();
+    if (states_shown_) {
+        fit_columns_to_states(true);
+        return;
+    }
     controls_.list->setColumnWidth(2, 120);
     controls_.list->setColumnWidth(1, 60);
 }

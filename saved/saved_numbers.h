@@ -13,6 +13,7 @@
 #include "saved/core/drag_state.h"
 #include "saved/core/sort_state.h"
 #include "saved/list_place.h"
+#include "saved/saved_rows_filter.h"
 #include "saved/saved_rows_model.h"
 #include "saved/store/record_store.h"
 #include "text/outcome.h"
@@ -34,6 +35,7 @@ class QTableView;
 
 namespace kesvane {
 
+class FindBar;
 class StoreWatcher;
 
 // What a batch add did: numbers written, and numbers left out because the
@@ -62,11 +64,31 @@ public:
     SavedNumbers(const SavedControls& controls, Notices& notices, QObject* parent = nullptr);
 
     QTableView* list() const { return controls_.list; }
+    // The rows as stored, and the rows the list shows of them (a find's,
+    // less the ones set aside). Row numbers given to and by this class are
+    // those of the rows as stored.
     SavedRowsModel& rows() const { return *rows_; }
+    SavedRowsFilter& shown() const { return *shown_; }
     // The selected row, -1 when none is.
     int selected_row() const;
-    // Selects `row` and scrolls it into view.
+    // Selects `row` and scrolls it into view; a find that hides it ends.
     void show_row(int row);
+
+    // Ctrl+F and the popup's "查找…": the find bar under the list, the list
+    // giving it room. Esc in the bar closes it and shows every row again.
+    void open_find_bar();
+    void close_find_bar();
+    FindBar* find_bar() const { return find_bar_; }
+    // With states shown (an account), the number column is wide enough for
+    // a 15-character number and the 公司 column for a picture and a
+    // four-character name, the note taking the rest of the columns' width;
+    // without, the columns are as the list was built. An automatic save
+    // keeps these widths.
+    void fit_columns_to_states(bool states_shown);
+    // Parcels signed for more than `days` ago leave the list (0: none do);
+    // the popup's "显示已签收" shows them again.
+    void set_aside_after(int days);
+    void show_set_aside(bool shown);
 
     // Fills the list from the store. When the store cannot be read, the rows
     // stay as they are and false comes back.
@@ -157,9 +179,19 @@ private:
     bool list_busy() const;
     void store_changed_on_disk();
 
+    // The selected row among the rows shown, -1 when none is.
+    int selected_shown_row() const;
+
     SavedControls controls_;
     Notices& notices_;
     SavedRowsModel* rows_;
+    SavedRowsFilter* shown_;
+    FindBar* find_bar_ = nullptr;
+    // The list's height before the find bar took its share.
+    int list_height_ = 0;
+    // The columns' widths as the list was built.
+    std::vector<int> built_widths_;
+    bool states_shown_ = false;
     RecordStore store_;
     SortState sort_;
     DragState drag_;

@@ -21,6 +21,11 @@ bool is_ascii(const std::string& bytes) {
     return true;
 }
 
+QList<int> look_roles() {
+    return {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, kStateWordsRole,
+            kSignedAtRole};
+}
+
 } // namespace
 
 SavedRowsModel::SavedRowsModel(const QStringList& titles, QObject* parent)
@@ -46,21 +51,24 @@ QVariant SavedRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
+    default:
+        break;
+    }
+    if (index.column() != kLookColumn) {
+        return {};
+    }
+    const RowLook& shown = look(index.row());
+    switch (role) {
     case Qt::DecorationRole:
-        if (index.column() == 0 && !look(index.row()).picture.isNull()) {
-            return look(index.row()).picture;
-        }
-        return {};
+        return shown.picture.isNull() ? QVariant() : QVariant(shown.picture);
     case Qt::ToolTipRole:
-        if (index.column() == 0 && !look(index.row()).tooltip.isEmpty()) {
-            return look(index.row()).tooltip;
-        }
-        return {};
+        return shown.tooltip.isEmpty() ? QVariant() : QVariant(shown.tooltip);
     case Qt::AccessibleDescriptionRole:
-        if (index.column() == 0 && !look(index.row()).description.isEmpty()) {
-            return look(index.row()).description;
-        }
-        return {};
+        return shown.description.isEmpty() ? QVariant() : QVariant(shown.description);
+    case kStateWordsRole:
+        return shown.words;
+    case kSignedAtRole:
+        return shown.signed_at;
     default:
         return {};
     }
@@ -179,8 +187,7 @@ void SavedRowsModel::refresh_looks() {
         row.look.reset();
     }
     if (count() > 0) {
-        emit dataChanged(index(0, 0), index(count() - 1, 0),
-                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+        emit dataChanged(index(0, kLookColumn), index(count() - 1, kLookColumn), look_roles());
     }
 }
 
@@ -189,8 +196,7 @@ void SavedRowsModel::refresh_look(int row) {
         return;
     }
     cache_[static_cast<size_t>(row)].look.reset();
-    emit dataChanged(index(row, 0), index(row, 0),
-                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+    emit dataChanged(index(row, kLookColumn), index(row, kLookColumn), look_roles());
 }
 
 const QString& SavedRowsModel::text(int row, int column) const {

@@ -3,8 +3,10 @@
 // read from the store, so that writing it back gives the same bytes even
 // where a stored text is not valid GBK (a field cut inside a two-byte
 // character); the texts shown are converted only when a view asks for them.
-// What a row's first cell shows besides its text (the parcel's state) comes
-// from a look function, asked lazily too and kept until the looks go stale.
+// What a row shows besides its texts (the parcel's state, as a picture in the
+// company cell, whose short names leave room for it, where the number needs
+// all of its own) comes from a look function, asked lazily too and kept until
+// the looks go stale.
 #pragma once
 
 #include "saved/store/record_store.h"
@@ -23,13 +25,23 @@
 
 namespace kesvane {
 
-// What the first cell of a row shows besides its number. An empty look
-// leaves the cell bare.
+// What a row shows besides its texts. An empty look leaves the row bare.
 struct RowLook {
-    QIcon picture;       // Qt::DecorationRole
-    QString tooltip;     // Qt::ToolTipRole
-    QString description; // Qt::AccessibleDescriptionRole, read by screen readers
+    QIcon picture;        // Qt::DecorationRole
+    QString tooltip;      // Qt::ToolTipRole
+    QString description;  // Qt::AccessibleDescriptionRole, read by screen readers
+    QString words;        // the state in words, for finding rows
+    qint64 signed_at = 0; // seconds since 1970 when signed for; 0 while not
 };
+
+// Roles of the look beyond Qt's, asked of the look column.
+enum SavedRowRole {
+    kStateWordsRole = Qt::UserRole + 1, // QString
+    kSignedAtRole,                      // qint64
+};
+
+// The column whose cells carry the look.
+inline constexpr int kLookColumn = 1;
 
 class SavedRowsModel : public QAbstractTableModel {
     Q_OBJECT

@@ -29,6 +29,7 @@ SettingsChoices settings_in_force(const Settings& settings) {
     choices.auto_refresh = settings.follow.auto_refresh;
     choices.notifications = settings.follow.notifications;
     choices.keep_in_tray = settings.follow.keep_in_tray;
+    choices.set_aside_days = settings.follow.set_aside_days;
     return choices;
 }
 
@@ -54,6 +55,10 @@ SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_fil
     if (choices.keep_in_tray ||
         config_value_source("follow_keep_in_tray") != ConfigSource::built_in) {
         put("follow_keep_in_tray", choices.keep_in_tray ? "on" : "off");
+    }
+    if (choices.set_aside_days != kDefaultSetAsideDays ||
+        config_value_source("follow_set_aside_days") != ConfigSource::built_in) {
+        put("follow_set_aside_days", std::to_string(choices.set_aside_days));
     }
     return changes;
 }

@@ -16,6 +16,7 @@ struct SettingsChoices {
     bool auto_refresh = false;
     bool notifications = true;
     bool keep_in_tray = false;
+    int set_aside_days = 7;
 };
 
 // What `settings` choose; the road as a query takes it.
@@ -25,8 +26,9 @@ SettingsChoices settings_in_force(const Settings& settings);
 bool fixed_by_environment(const char* name);
 
 // The file changes that save `choices`: every value the environment does not
-// fix, "on"/"off" for the switches (the tray's only when it is on or was set
-// somewhere, so that a file saved with it off reads as before), and the key
+// fix, "on"/"off" for the switches, the days for setting aside (the tray's
+// switch and the days only when not as built in or set somewhere, so that a
+// file saved without touching them reads as before), and the key
 // in the file only when `key_in_file` (else it is taken out of the file,
 // being kept elsewhere).
 SettingsChanges settings_changes(const SettingsChoices& choices, bool key_in_file);

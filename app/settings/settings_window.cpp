@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <array>
@@ -52,7 +53,7 @@ constexpr std::array<ChoiceEntry, 6> kChoices{{
     {"快递100网页", true, 20, 70, 420, "快递100网页"},
     {"快递100企业账户", true, 20, 114, 420, "快递100企业账户"},
     {"自动刷新", false, 20, 456, 420, "每小时自动刷新已保存单号的状态"},
-    {"桌面通知", false, 20, 478, 420, "状态变化时发送桌面通知"},
+    {"桌面通知", false, 20, 478, 200, "状态变化时发送桌面通知"},
     {"通知区域", false, 20, 500, 420, "关闭窗口后在通知区域继续刷新"},
 }};
 
@@ -137,6 +138,7 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     controls_.notifications = static_cast<QCheckBox*>(choice_buttons[4]);
     controls_.keep_in_tray = static_cast<QCheckBox*>(choice_buttons[5]);
     controls_.tray_note = made.take<QLabel>("通知区域说明");
+    make_set_aside_days();
     controls_.key = made.take<QLineEdit>("授权码");
     controls_.show_key = made.take<QPushButton>("显示授权码");
     controls_.customer = made.take<QLineEdit>("customer");
@@ -172,7 +174,8 @@ SettingsWindow::SettingsWindow(Notices& notices, SecretKeyStore& store, const Se
     QWidget::setTabOrder(controls_.account, controls_.key);
     QWidget::setTabOrder(controls_.check, controls_.auto_refresh);
     QWidget::setTabOrder(controls_.auto_refresh, controls_.notifications);
-    QWidget::setTabOrder(controls_.notifications, controls_.keep_in_tray);
+    QWidget::setTabOrder(controls_.notifications, controls_.set_aside_days);
+    QWidget::setTabOrder(controls_.set_aside_days, controls_.keep_in_tray);
     QWidget::setTabOrder(controls_.keep_in_tray, controls_.ok);
 
     fill(settings_in_force(in_force));
@@ -237,6 +240,29 @@ bool SettingsWindow::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+void SettingsWindow::make_set_aside_days() {
+    // Beside the switches of the same group: "已签收的单号 [7] 天后收起".
+    auto* before = new QLabel(QString::fromUtf8("已签收的单号"), this);
+    before->setObjectName(QString::fromUtf8("收起天数标签"));
+    before->setGeometry(226, 478, 80, 20);
+    auto* days = new QSpinBox(this);
+    days->setObjectName(QString::fromUtf8("收起天数"));
+    days->setGeometry(306, 477, 64, 22);
+    days->setRange(0, 3650);
+    days->setSpecialValueText(QString::fromUtf8("不收起"));
+    days->setAccessibleName(QString::fromUtf8("已签收的单号几天后收起"));
+    days->setToolTip(QString::fromUtf8("签收超过这些天的单号不在列表中显示，单号仍然保存；"
+                                       "列表右键菜单的“显示已签收”可以再显示它们。0 表示不收起。"));
+    before->setBuddy(days);
+    auto* after = new QLabel(QString::fromUtf8("天后收起"), this);
+    after->setObjectName(QString::fromUtf8("收起天数说明"));
+    after->setGeometry(376, 478, 80, 20);
+    for (QWidget* shown : std::initializer_list<QWidget*>{before, days, after}) {
+        shown->show();
+    }
+    controls_.set_aside_days = days;
+}
+
 SettingsWindow::~SettingsWindow() {
     // The check's answer has nowhere to go any more.
     check_.stop();
@@ -252,6 +278,7 @@ void SettingsWindow::fill(const SettingsChoices& choices) {
     controls_.auto_refresh->setChecked(choices.auto_refresh);
     controls_.notifications->setChecked(choices.notifications);
     controls_.keep_in_tray->setChecked(choices.keep_in_tray);
+    controls_.set_aside_days->setValue(choices.set_aside_days);
 }
 
 void SettingsWindow::mark_fixed(const FormControls& made) {
@@ -280,6 +307,10 @@ void SettingsWindow::mark_fixed(const FormControls& made) {
             box->setEnabled(false);
             fixed_switches << QString::fromStdString(environment_variable(name));
         }
+    }
+    if (fixed_by_environment("follow_set_aside_days")) {
+        controls_.set_aside_days->setEnabled(false);
+        fixed_switches << QString::fromStdString(environment_variable("follow_set_aside_days"));
     }
     if (!fixed_switches.isEmpty()) {
         note("状态固定", QString::fromUtf8("由环境变量 %1 设定，这里不能更改")
@@ -339,6 +370,7 @@ SettingsChoices SettingsWindow::choices() const {
     choices.auto_refresh = controls_.auto_refresh->isChecked();
     choices.notifications = controls_.notifications->isChecked();
     choices.keep_in_tray = controls_.keep_in_tray->isChecked();
+    choices.set_aside_days = controls_.set_aside_days->value();
     return choices;
 }
 

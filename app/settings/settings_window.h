@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace kesvane {
 
@@ -54,6 +55,7 @@ public:
         QCheckBox* notifications;
         QCheckBox* keep_in_tray;
         QLabel* tray_note; // why the switch above is greyed, where it is
+        QSpinBox* set_aside_days;
         QPushButton* ok;
         QPushButton* cancel;
     };
@@ -67,6 +69,7 @@ signals:
     void saved();
 
 private:
+    void make_set_aside_days();
     void fill(const SettingsChoices& choices);
     void mark_fixed(const FormControls& made);
     void show_key_place();

@@ -42,7 +42,7 @@ bool every_row_has_its_picture(const SavedRowsModel& rows) {
         return false;
     }
     for (int row = 0; row < rows.count(); ++row) {
-        if (rows.data(rows.index(row, 0), Qt::DecorationRole).value<QIcon>().isNull()) {
+        if (rows.data(rows.index(row, kLookColumn), Qt::DecorationRole).value<QIcon>().isNull()) {
             return false;
         }
     }

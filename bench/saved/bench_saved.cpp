@@ -7,8 +7,14 @@
 // - FileChangeShown: another writer renames a new store over the one the
 //   list shows, until the list shows its rows (target under 1 s; the watch
 //   waits StoreWatcher::kSettleMs of it on purpose).
+// - FindKeystroke: with the find bar open over 10,000 rows, one key typed
+//   into it (or taken back) until the list has filtered, laid out and
+//   painted, one keystroke an iteration; max_ms is the slowest (target under
+//   16 ms, one frame), first_ms the first; open_ms is the bar's opening,
+//   which folds every row's texts once.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/main_window.h"
+#include "saved/find_bar.h"
 #include "saved/saved_numbers.h"
 #include "saved/store/record_store.h"
 #include "saved/store/store_location.h"
@@ -19,9 +25,12 @@
 #include "text/gbk_codec.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +164,65 @@ void FileChangeShown(benchmark::State& state) {
     }
 }
 BENCHMARK(FileChangeShown)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void FindKeystroke(benchmark::State& state) {
+    testing::TempRunDir run_dir;
+    testing::MessageRecorder messages;
+    fill_store(run_dir.store_file(), make_records(10000));
+    auto window = std::make_unique<MainWindow>(std::make_unique<testing::RecordingPane>());
+    window->show();
+    QApplication::processEvents();
+    const auto opening = std::chrono::steady_clock::now();
+    window->saved_numbers().open_find_bar();
+    QLineEdit* edit = window->saved_numbers().find_bar()->edit();
+    QApplication::processEvents();
+    state.counters["open_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - opening)
+            .count();
+    // Typed a key at a time, then taken back a key at a time: every prefix
+    // narrows the rows, every backspace widens them again.
+    const QString word = QString::fromUtf8("yt10000冬衣");
+    int typed = 0;
+    bool typing = true;
+    double slowest = 0;
+    double first = -1;
+    double slowest_later = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (typing) {
+            const QString key = word.mid(typed, 1);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+            QApplication::sendEvent(edit, &press);
+            ++typed;
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(edit, &press);
+            --typed;
+        }
+        // Until the list has painted what the key left.
+        window->controls().saved_list->viewport()->repaint();
+        QApplication::processEvents();
+        const double took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (first < 0) {
+            first = took;
+        } else {
+            slowest_later = std::max(slowest_later, took);
+        }
+        slowest = std::max(slowest, took);
+        if (typed == word.size()) {
+            typing = false;
+        } else if (typed == 0) {
+            typing = true;
+        }
+    }
+    state.counters["max_ms"] = slowest;
+    state.counters["first_ms"] = first;
+    state.counters["max_later_ms"] = slowest_later;
+    state.counters["rows_left"] = window->controls().saved_list->model()->rowCount();
+}
+BENCHMARK(FindKeystroke)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

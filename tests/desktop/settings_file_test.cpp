@@ -370,6 +370,7 @@ TEST_F(SettingsFileTest, MissingFileIsQuietAndLeavesBuiltInValues) {
              Documented{&Config::follow_refresh_interval_seconds, "3600"},
              Documented{&Config::follow_request_pause_milliseconds, "1000"},
              Documented{&Config::follow_keep_in_tray, "off"},
+             Documented{&Config::follow_set_aside_days, "7"},
          }) {
         EXPECT_EQ(config().*d.member, d.value);
     }

@@ -171,10 +171,12 @@ class App:
     # --- the main window's controls -----------------------------------
 
     def _edit_boxes(self):
-        """The main window's single-line edit boxes, top to bottom: the
-        number box, then the captcha box."""
+        """The main window's single-line edit boxes shown, top to bottom:
+        the number box, then the captcha box (a closed find bar's box is
+        left out)."""
         boxes = [n for n in self.find_all(self.main(), "text")
-                 if has_state(n, "SINGLE_LINE") or has_state(n, "EDITABLE")]
+                 if (has_state(n, "SINGLE_LINE") or has_state(n, "EDITABLE"))
+                 and has_state(n, "SHOWING")]
         return sorted(boxes, key=lambda n: (extents(n)[1], extents(n)[0]))
 
     def _named_or(self, object_name, fallback):

@@ -49,7 +49,8 @@ class FollowParcels(E2ECase):
         super().tearDown()
         os.environ["KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"] = \
             ACCOUNT["KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS"]
-        for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"):
+        for name in ("KESVANE_FOLLOW_AUTO_REFRESH", "KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS",
+                     "KESVANE_FOLLOW_SET_ASIDE_DAYS"):
             os.environ.pop(name, None)
 
     # --- helpers -------------------------------------------------------------
@@ -134,6 +135,8 @@ class FollowParcels(E2ECase):
     def test_automatic_refresh_keeps_to_its_interval_and_the_limits(self):
         os.environ["KESVANE_FOLLOW_AUTO_REFRESH"] = "on"
         os.environ["KESVANE_FOLLOW_REFRESH_INTERVAL_SECONDS"] = "3"
+        # The stand-in's parcel is signed for in 2012: kept in the list.
+        os.environ["KESVANE_FOLLOW_SET_ASIDE_DAYS"] = "0"
         self.start_program()
         self.save_by_query("STEP7")
         self.assertEqual(self.asks_of("STEP7"), 1)
@@ -144,8 +147,8 @@ class FollowParcels(E2ECase):
         # The next tick asks it; the ones after keep the half hour.
         wait_for(lambda: self.asks_of("STEP7") == 2, what="an automatic refresh")
         wait_for(lambda: os.path.exists(self.state_path()), what="the state file")
-        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：派件",
-                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 0).description))
+        wait_for(lambda: self.ui.saved_cell(0, 1).description == "状态：派件",
+                 what=lambda: "the row to show 派件, not " + repr(self.ui.saved_cell(0, 1).description))
         # A later tick has come and passed the number by: it says so itself.
         self.ui.wait_status_words("没有需要刷新的单号（跳过 1 个）")
         self.assertEqual(self.asks_of("STEP7"), 2)
@@ -155,8 +158,8 @@ class FollowParcels(E2ECase):
                  what="an automatic refresh after the half hour")
         # STEP numbers move on with each answer: the query's 在途, the first
         # refresh's 派件, then 签收.
-        wait_for(lambda: self.ui.saved_cell(0, 0).description == "状态：签收",
-                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 0).description))
+        wait_for(lambda: self.ui.saved_cell(0, 1).description == "状态：签收",
+                 what=lambda: "the row to show 签收, not " + repr(self.ui.saved_cell(0, 1).description))
 
     def test_broken_state_file_is_set_aside_and_told_once(self):
         program = harness.Program(self.root, self.standin)

@@ -68,7 +68,10 @@ class SecretStore(E2ECase):
         # The account comes only through the window and the keyring.
         self.env = Environment(XDG_CONFIG_DIRS=system,
                                KESVANE_KUAIDI100_POLL_URL=self.standin.base_url,
-                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None)
+                               KESVANE_KUAIDI100_CUSTOMER=None, KESVANE_KUAIDI100_QUERY_KEY=None,
+                               # The stand-in's parcels are signed for in 2012:
+                               # kept in the list.
+                               KESVANE_FOLLOW_SET_ASIDE_DAYS="0")
         self.env.__enter__()
 
     def tearDown(self):
@@ -209,7 +212,7 @@ class SecretStore(E2ECase):
         # After a restart the key comes from the keyring once the window is
         # up; the asks of this run lie an hour back, so every number is due.
         self.restart_program()
-        wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
+        wait_for(lambda: (self.ui.saved_cell(0, 1).description or "").startswith("状态："),
                  what="the rows' states, once the key has come from the keyring")
         self.move_state_back(60 * 60)
         self.press_f5_and_wait_for(["STEP1", "STEP2", "STEP3"])

@@ -8,8 +8,10 @@
 #include "app/settings/settings_holder.h"
 #include "config/config.h"
 #include "couriers/report_page.h"
+#include "saved/find_bar.h"
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
+#include "saved/saved_numbers.h"
 #include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
@@ -17,9 +19,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,7 +65,7 @@ protected:
         return count;
     }
 
-    QModelIndex cell(int row) const { return list()->model()->index(row, 0); }
+    QModelIndex cell(int row) const { return list()->model()->index(row, kLookColumn); }
     QIcon picture(int row) const { return cell(row).data(Qt::DecorationRole).value<QIcon>(); }
 
     QString tooltip(int row) const { return cell(row).data(Qt::ToolTipRole).toString(); }
@@ -80,6 +86,20 @@ protected:
                 for (auto& ask : entry["asks"]) {
                     ask = ask.get<long long>() - seconds;
                 }
+            }
+        }
+        write_file(path, state.dump());
+    }
+
+    // The state file says the parcel `number` was signed for `days` ago;
+    // the next refresh reads it.
+    void signed_days_ago(const std::string& number, int days) const {
+        follower().finish_writing();
+        const std::string path = follower().state_path();
+        nlohmann::json state = nlohmann::json::parse(read_file(path));
+        for (auto& entry : state["entries"]) {
+            if (entry["number"] == number) {
+                entry["signedAt"] = system_follow_time() - days * 86400LL;
             }
         }
         write_file(path, state.dump());
@@ -230,14 +250,113 @@ TEST_F(FollowTest, DeletedRowsLeaveTheStateFile) {
     EXPECT_EQ(read_file(follower().state_path()).find("STEP2"), std::string::npos);
 }
 
+TEST_F(FollowTest, ParcelsSignedForLongAgoAreSetAsideUntilAskedFor) {
+    store({{"STATE0", "中通", ""}, {"STATE3", "中通", "旧书"}, {"STATE2", "中通", ""}});
+    refresh();
+    // Signed for at its history's last event, in March 2012; the mark is
+    // kept in the state file.
+    EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE2"}));
+    EXPECT_EQ(stored().size(), 3u);
+    follower().finish_writing();
+    long long signed_at = 0;
+    const nlohmann::json state = nlohmann::json::parse(read_file(follower().state_path()));
+    for (const auto& entry : state["entries"]) {
+        if (entry["number"] == "STATE3") {
+            signed_at = entry.value("signedAt", 0LL);
+        }
+    }
+    const QString day =
+        QDateTime::fromSecsSinceEpoch(signed_at).date().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_TRUE(day.startsWith(QStringLiteral("2012-03-"))) << day.toStdString();
+
+    QAction* show = menu_item(*window, "显示已签收");
+    ASSERT_FALSE(show->associatedObjects().isEmpty());
+    show->trigger();
+    EXPECT_TRUE(show->isChecked());
+    ASSERT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE3", "STATE2"}));
+    EXPECT_EQ(shown()[1].note, "旧书  " + day.toStdString() + " 已签收");
+    EXPECT_EQ(list()->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::gray));
+    EXPECT_FALSE(list()->model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(shown()[0].note, "");
+    show->trigger();
+    EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE2"}));
+
+    const struct {
+        int signed_ago;
+        const char* days; // follow_set_aside_days
+        bool shown;
+    } cases[] = {{3, "7", true}, {8, "7", false}, {8, "0", true}, {8, "10", true}};
+    for (const auto& c : cases) {
+        env.set("KESVANE_FOLLOW_SET_ASIDE_DAYS", c.days);
+        signed_days_ago("STATE3", c.signed_ago);
+        refresh();
+        const std::vector<std::string> numbers = shown_numbers();
+        EXPECT_EQ(std::find(numbers.begin(), numbers.end(), "STATE3") != numbers.end(), c.shown)
+            << c.signed_ago << " days ago, set aside after " << c.days;
+    }
+    EXPECT_EQ(stored().size(), 3u);
+}
+
+// The state picture sits by the courier: at the list's default widths an
+// S10 and an SF number are painted whole, not cut short with an ellipsis.
+TEST_F(FollowTest, NumbersAreShownWholeBesideTheirStates) {
+    store({{"EA123456789CN", "中通", ""}, {"SF1234567890123", "中通", ""}});
+    refresh();
+    const QAbstractItemModel* model = list()->model();
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex number = model->index(row, 0);
+        EXPECT_FALSE(
+            model->index(row, kLookColumn).data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_FALSE(number.data(Qt::DecorationRole).isValid());
+        // As the item delegate lays the cell out and elides its text.
+        QStyleOptionViewItem option;
+        option.initFrom(list());
+        option.rect = list()->visualRect(number);
+        option.font = list()->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.text = number.data().toString();
+        option.index = number;
+        QStyle* style = list()->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list()) + 1;
+        const int room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &option, list()).width() -
+            2 * margin;
+        EXPECT_LE(option.fontMetrics.horizontalAdvance(option.text), room) << row;
+        EXPECT_EQ(option.fontMetrics.elidedText(option.text, Qt::ElideRight, room), option.text);
+    }
+}
+
+TEST_F(FollowTest, AFindMatchesTheStatesWords) {
+    store({{"STATE0", "中通", ""}, {"STATE5", "中通", ""}, {"STATE2", "中通", ""}});
+    refresh();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = window->saved_numbers().find_bar();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* words;
+        std::vector<std::string> shown;
+    } cases[] = {{"在途", {"STATE0"}},
+                 {"派件", {"STATE5"}},
+                 {"疑难", {"STATE2"}},
+                 {"state", {"STATE0", "STATE5", "STATE2"}}};
+    for (const auto& c : cases) {
+        bar->edit()->setText(QString::fromUtf8(c.words));
+        EXPECT_EQ(shown_numbers(), c.shown) << c.words;
+    }
+}
+
 // Without an account nothing of this is there.
 TEST_F(SavedListFixture, WithoutAnAccountTheListIsAsBefore) {
     store({{"STEP1", "中通", ""}});
     EXPECT_FALSE(window->parcel_follower().available());
-    for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果"}) {
+    for (const char* item : {"刷新状态(&R)", "刷新状态", "查看上次结果", "查找…", "显示已签收"}) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
     }
-    const QModelIndex first = list()->model()->index(0, 0);
+    const QModelIndex first = list()->model()->index(0, kLookColumn);
     EXPECT_TRUE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(first.data(Qt::ToolTipRole).toString().isEmpty());
 }
@@ -266,7 +385,7 @@ protected:
 };
 
 TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
-    const char* const items[] = {"刷新状态(&R)", "刷新状态", "查看上次结果"};
+    const char* const items[] = {"刷新状态(&R)", "刷新状态", "查看上次结果", "查找…", "显示已签收"};
     store({{"STEP1", "中通", ""}, {"STEP2", "中通", ""}});
     ParcelFollower& follower = window->parcel_follower();
     ASSERT_FALSE(follower.available());
@@ -296,7 +415,8 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     ASSERT_TRUE(follower.refreshing());
     ASSERT_TRUE(wait_until([&] { return !follower.refreshing(); }));
     EXPECT_EQ(poll_requests(), 2);
-    EXPECT_FALSE(list()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(
+        list()->model()->index(0, kLookColumn).data(Qt::DecorationRole).value<QIcon>().isNull());
 
     // Taken away again: the list is as it was before.
     env.unset("KESVANE_KUAIDI100_QUERY_KEY");
@@ -304,7 +424,7 @@ TEST_F(FollowLaterTest, SettingsChangedTurnsTheFollowUpOnAndOff) {
     for (const char* item : items) {
         EXPECT_TRUE(menu_item(*window, item)->associatedObjects().isEmpty()) << item;
     }
-    const QModelIndex first = list()->model()->index(0, 0);
+    const QModelIndex first = list()->model()->index(0, kLookColumn);
     EXPECT_TRUE(first.data(Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_TRUE(first.data(Qt::ToolTipRole).toString().isEmpty());
     QTest::keyClick(window, Qt::Key_F5);

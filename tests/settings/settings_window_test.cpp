@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/config_file.h"
 #include "query/query_desk.h"
+#include "saved/saved_numbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -49,6 +51,7 @@ protected:
                      {"KESVANE_KUAIDI100_CUSTOMER", std::nullopt},
                      {"KESVANE_KUAIDI100_QUERY_KEY", std::nullopt},
                      {"KESVANE_FOLLOW_AUTO_REFRESH", std::nullopt},
+                     {"KESVANE_FOLLOW_SET_ASIDE_DAYS", std::nullopt},
                      {"KESVANE_KUAIDI100_SITE_URL", "http://127.0.0.1:9"},
                      {"KESVANE_KUAIDI100_WEB_URL", "http://127.0.0.1:9"}});
         MainWindowFixture::SetUp();
@@ -171,6 +174,32 @@ TEST_F(SettingsWindowTest, WebRoadSavedToTheFileAndTakenAtTheNextQuery) {
         EXPECT_TRUE(messages->messages.empty());
         pane->finish_load();
     }
+}
+
+// The days after which parcels signed for leave the list: 7 until set, 0
+// keeps them all; the list takes the new days at once.
+TEST_F(SettingsWindowTest, SetAsideDaysAreSavedAndTakenByTheList) {
+    const struct {
+        int days;
+        const char* line;
+        const char* shown;
+    } cases[] = {{3, "follow_set_aside_days = 3\n", "3"},
+                 {0, "follow_set_aside_days = 0\n", "不收起"}};
+    for (const auto& c : cases) {
+        with_settings([&c](SettingsWindow& settings) {
+            QSpinBox* days = settings.controls().set_aside_days;
+            EXPECT_TRUE(days->isEnabled());
+            days->setValue(c.days);
+            EXPECT_EQ(days->text(), QString::fromUtf8(c.shown));
+            QTest::mouseClick(settings.controls().ok, Qt::LeftButton);
+        });
+        EXPECT_NE(file_text().find(c.line), std::string::npos) << file_text();
+        EXPECT_EQ(window->saved_numbers().shown().set_aside_days(), c.days);
+    }
+    with_settings([](SettingsWindow& settings) {
+        EXPECT_EQ(settings.controls().set_aside_days->value(), 0);
+        settings.reject();
+    });
 }
 
 TEST_F(SettingsWindowTest, TheEnvironmentFixesAFieldAndItIsNotWritten) {
