@@ -16,6 +16,10 @@ ACCOUNT = {
     "KESVANE_KUAIDI100_CUSTOMER": "D7C5A3E1F9B8402C6E4A2B0D8F6C4A21",
     "KESVANE_KUAIDI100_QUERY_KEY": "kesvaneStandinKey",
     "KESVANE_FOLLOW_REQUEST_PAUSE_MILLISECONDS": "0",
+    # The numbers are saved by queries on the classic road: a query through
+    # the account counts as the number's ask, and the refresh right after
+    # would pass it by.
+    "KESVANE_QUERY_ROAD": "classic",
 }
 
 

@@ -232,13 +232,18 @@ class SecretStore(E2ECase):
         # A number of its own: the stand-in's answers move on with each ask,
         # and a parcel signed for is asked no more.
         self.save_by_query(NUMBER)
+        # The query through the account counted as the number's ask; with it
+        # an hour back the number is due again.
+        wait_for(lambda: self.state_entry(NUMBER).get("asks"),
+                 what=f"{NUMBER}'s ask in the state file")
+        self.move_state_back(60 * 60)
         asked = self.asks().get(NUMBER, 0)
 
         # The popup's 刷新状态 asks for the row's number through the account.
         self.choose_from_popup("刷新状态")
         wait_for(lambda: self.asks().get(NUMBER, 0) > asked,
                  what=lambda: f"刷新状态 to ask for {NUMBER} (asks {self.asks()})")
-        wait_for(lambda: (self.ui.saved_cell(0, 0).description or "").startswith("状态："),
+        wait_for(lambda: (self.ui.saved_cell(0, 1).description or "").startswith("状态："),
                  what="the row's state")
 
         # 查看上次结果 shows the stored history and asks nobody.
