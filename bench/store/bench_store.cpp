@@ -240,6 +240,23 @@ void store_append(benchmark::State& state) {
     }
 }
 
+// The same records added as a batch: one whole-store replacement.
+void store_append_batch(benchmark::State& state) {
+    const Files& files = base_files(static_cast<int>(state.range(0)));
+    const std::string path = folder() + "/append-batch.edb";
+    const auto added = make_records(1000, 2);
+    RecordStore store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copy_file(files.store, path);
+        state.ResumeTiming();
+        if (!store.open(path) || !store.append_records(added)) {
+            std::abort(); // without its store the benchmark measures nothing
+        }
+        store.close();
+    }
+}
+
 void sqlite_append(benchmark::State& state) {
     const Files& files = base_files(static_cast<int>(state.range(0)));
     const std::string path = folder() + "/append.db";
@@ -268,6 +285,7 @@ BENCHMARK(store_fingerprint)->Apply(sizes);
 BENCHMARK(store_rewrite)->Apply(sizes);
 BENCHMARK(sqlite_rewrite)->Apply(sizes);
 BENCHMARK(store_append)->Apply(sizes);
+BENCHMARK(store_append_batch)->Apply(sizes);
 BENCHMARK(sqlite_append)->Apply(sizes);
 
 BENCHMARK_MAIN();
