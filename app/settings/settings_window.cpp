@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <array>

@@ -4,9 +4,9 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/window_lookup.h"
 
+#include "base/program_values.h"
 #include "config/config.h"
 #include "text/gbk_codec.h"
-#include "base/program_values.h"
 #include "text/qt_text.h"
 
 #include <QApplication>
