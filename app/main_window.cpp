@@ -241,6 +241,10 @@ void MainWindow::connect_follower() {
             [this](const QString& text) { set_status_text(1, text); });
     notifier_ = new DesktopNotifier(this);
     connect(follower_.get(), &ParcelFollower::noticeDeserved, notifier_, &DesktopNotifier::notify);
+    // A query through the account is that number's ask: its row shows what
+    // it answered, and the next refresh within the half hour passes it by.
+    connect(query_desk_.get(), &QueryDesk::accountAnswered, follower_.get(),
+            &ParcelFollower::take_query_answer);
     connect(notifier_, &DesktopNotifier::activated, this, &MainWindow::open_noticed_parcel);
     // A row deleted here or by another copy takes its notice's id along.
     // Listing the parcels of a long list costs a moment; with no notice

@@ -50,7 +50,10 @@ HttpReply signed_query(const PollService& service, const std::string& company_co
 PollAnswer poll_ask(const PollService& service, const std::string& company_code,
                     const std::string& gbk_number, const std::string& phone,
                     const RequestControl& control) {
-    HttpReply reply = signed_query(service, company_code, gbk_number, phone, control);
+    return read_poll_answer(signed_query(service, company_code, gbk_number, phone, control));
+}
+
+PollAnswer read_poll_answer(HttpReply reply) {
     PollAnswer answer;
     switch (reply.outcome) {
     case ExchangeOutcome::cancelled:

@@ -34,6 +34,9 @@ struct PollAnswer {
     Failure failure{FailureKind::exchange, {}, 0}; // why nothing came back, when nothing did
 };
 
+// The answer that an exchange's `reply` makes.
+PollAnswer read_poll_answer(HttpReply reply);
+
 // Posts the signed query for `company_code` and `gbk_number` to `service`,
 // `phone` (four digits or empty) going into the param.
 PollAnswer poll_ask(const PollService& service, const std::string& company_code,

@@ -38,6 +38,7 @@ private:
 struct ApiPage {
     StagedPage page;
     bool trouble = false;
+    std::optional<PollAnswer> account_answer; // when the account's reply came
 };
 
 // The page shows what came (or nothing); the cause goes to the log.
@@ -66,7 +67,7 @@ ApiPage query_express_api(const StopToken& stop, const Config& sites,
     if (stop.stop_requested()) {
         // Whoever looks into a page that never came sees why.
         qCDebug(lcNet, "the API query was stopped; its answer is dropped");
-        return {StagedPage({}), false};
+        return {StagedPage({}), false, std::nullopt};
     }
     log_exchange(reply);
     const bool trouble =
@@ -74,12 +75,18 @@ ApiPage query_express_api(const StopToken& stop, const Config& sites,
                         reply ? reply.value().headers : std::string(), body_of(reply)));
     const std::string body =
         account ? poll_query_page(company_code, number, reply) : body_of(reply);
+    std::optional<PollAnswer> account_answer;
+    if (account && reply &&
+        (reply.value().outcome == ExchangeOutcome::complete ||
+         reply.value().outcome == ExchangeOutcome::cut_at_bound)) {
+        account_answer = read_poll_answer(reply.value());
+    }
     Outcome<std::string> staged = stage_report_page(utf8_to_local(body) + api_report_footer(sites));
     if (!staged) {
         log_failure(lcNet(), "writing the API road's page", staged.failure());
-        return {StagedPage({}), trouble};
+        return {StagedPage({}), trouble, std::move(account_answer)};
     }
-    return {StagedPage(std::move(staged.value())), trouble};
+    return {StagedPage(std::move(staged.value())), trouble, std::move(account_answer)};
 }
 
 } // namespace
@@ -87,14 +94,15 @@ ApiPage query_express_api(const StopToken& stop, const Config& sites,
 Task start_api_road(QObject* context, const Config& sites, std::optional<PollService> account,
                     const std::string& company_code, const std::string& number, unsigned turn,
                     std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
-                    std::function<void(unsigned turn)> on_trouble) {
+                    std::function<void(unsigned turn)> on_trouble,
+                    std::function<void(const PollAnswer&)> on_account_answer) {
     return run_task(
         context,
         [sites, account = std::move(account), company_code, number](const StopToken& stop) {
             return query_express_api(stop, sites, account, company_code, number);
         },
-        [turn, still_latest = std::move(still_latest), pane,
-         on_trouble = std::move(on_trouble)](ApiPage answer) {
+        [turn, still_latest = std::move(still_latest), pane, on_trouble = std::move(on_trouble),
+         on_account_answer = std::move(on_account_answer)](ApiPage answer) {
             // A later query or Stop came meanwhile: its page (or none) stays.
             if (!still_latest(turn) || !pane) {
                 qCDebug(lcNet, "the API query's answer came after a later query; it is dropped");
@@ -110,6 +118,9 @@ Task start_api_road(QObject* context, const Config& sites, std::optional<PollSer
                 log_failure(lcNet(), "showing the API road's page", shown.failure());
             }
             pane->navigate(report_path());
+            if (answer.account_answer && on_account_answer) {
+                on_account_answer(*answer.account_answer);
+            }
         });
 }
 

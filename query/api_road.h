@@ -3,6 +3,7 @@
 // the old one; the GUI thread shows it if its query is still the latest.
 #pragma once
 
+#include "kuaidi100/poll_exchange.h"
 #include "kuaidi100/poll_request.h"
 #include "tasks/task.h"
 
@@ -23,10 +24,12 @@ class ResultPane;
 // stopped task, or a context gone, leaves no file behind. `on_trouble`, when
 // given, is called just before a page of the plain API is shown whose reply
 // points at the settings (api_road_trouble.h); the account road never calls
-// it.
+// it. `on_account_answer`, when given, gets the account's answer as its page
+// is shown, so that a saved row can take the state it tells.
 Task start_api_road(QObject* context, const Config& sites, std::optional<PollService> account,
                     const std::string& company_code, const std::string& number, unsigned turn,
                     std::function<bool(unsigned turn)> still_latest, QPointer<ResultPane> pane,
-                    std::function<void(unsigned turn)> on_trouble = {});
+                    std::function<void(unsigned turn)> on_trouble = {},
+                    std::function<void(const PollAnswer&)> on_account_answer = {});
 
 } // namespace kesvane

@@ -177,13 +177,17 @@ void QueryDesk::start_api_road(const std::string& company_code) {
     if (slot_holds_query_) {
         worker_slot_.stop();
     }
+    const std::string number = to_local(controls_.number->text());
     worker_slot_ = kesvane::start_api_road(
         this, settings_.text,
         settings_.road() == QueryRoad::account ? std::optional(poll_service(settings_))
                                                : std::nullopt,
-        company_code, to_local(controls_.number->text()), turns_.latest(),
+        company_code, number, turns_.latest(),
         [this](unsigned turn) { return turns_.is_latest(turn); }, pane_,
-        [this](unsigned turn) { trouble_turn_ = turn; });
+        [this](unsigned turn) { trouble_turn_ = turn; },
+        [this, company_code, number](const PollAnswer& answer) {
+            emit accountAnswered(company_code, number, answer);
+        });
     slot_holds_query_ = true;
 }
 

@@ -4,9 +4,10 @@
 // a courier's page in the pane, or the China Post form with its captcha.
 #pragma once
 
-#include "query/china_post.h"
 #include "base/notices.h"
 #include "config/settings.h"
+#include "kuaidi100/poll_exchange.h"
+#include "query/china_post.h"
 #include "query/core/version_reply.h"
 #include "query/query_turn.h"
 #include "tasks/task.h"
@@ -87,6 +88,10 @@ signals:
     // A query passed its checks; automatic saving may keep the number.
     // Texts are GBK.
     void numberQueried(const std::string& number, const std::string& company);
+    // The account's answer to a query, shown as its page; the number is GBK,
+    // the courier kuaidi100's code.
+    void accountAnswered(const std::string& company_code, const std::string& number,
+                         const PollAnswer& answer);
     // A query on the original roads got no connection, an error status or
     // the API's refusal of its key; its page is shown as it came.
     void originalRoadFailed();

@@ -267,6 +267,29 @@ void ParcelFollower::stop() {
     refresh_ended(run_, true);
 }
 
+void ParcelFollower::take_query_answer(const std::string& company_code,
+                                       const std::string& gbk_number, const PollAnswer& answer) {
+    if (!available_ || !started_ || !state_usable_ || newer_file_ || answer.cancelled ||
+        answer.reply.outcome == PollOutcome::no_reply) {
+        return;
+    }
+    const FollowKey key{gbk_to_utf8(gbk_number), company_code};
+    std::vector<int> rows;
+    for (int row = 0; row < list_->count(); ++row) {
+        if (follow_key(list_->record(row)) == key) {
+            rows.push_back(row);
+        }
+    }
+    if (rows.empty()) {
+        return;
+    }
+    record_answer(book_.entries[key], answer.reply, answer.body, system_follow_time());
+    for (const int row : rows) {
+        list_->refresh_look(row);
+    }
+    write_soon();
+}
+
 void ParcelFollower::answer_came(unsigned run, size_t index, const PollAnswer& answer) {
     if (run != run_ || !refreshing_ || index >= asks_.size()) {
         return;

@@ -85,6 +85,12 @@ public:
     // What the notices of the rows now listed are about.
     QSet<QString> listed_parcels() const;
 
+    // A query through the account answered for `gbk_number`: a saved row of
+    // that parcel takes the state it tells, as a refresh's answer would give
+    // it (the ask itself is counted where it is sent).
+    void take_query_answer(const std::string& company_code, const std::string& gbk_number,
+                           const PollAnswer& answer);
+
     // Counts the account's other asks (a query, the account check) in the
     // state file, as the refresh counts its own; safe on any thread.
     static AccountAskCounter ask_counter();

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "couriers/report_page.h"
 #include "saved/find_bar.h"
+#include "saved/follow/follow_couriers.h"
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
 #include "saved/saved_numbers.h"
@@ -173,6 +174,29 @@ TEST_F(FollowTest, LimitsHoldBetweenRefreshesAndAChangeIsNoticed) {
     EXPECT_EQ(notices[0][1].toString(), QString::fromUtf8("单号 STEP1 正在派件"));
     EXPECT_FALSE(notices[0][2].toString().isEmpty());
     EXPECT_EQ(follower().row_of_notice(notices[0][0].toString()), 0);
+}
+
+// A query through the account is the number's ask: its saved row takes the
+// state it answered, and the refresh within the half hour passes it by.
+TEST_F(FollowTest, AQueryThroughTheAccountGivesItsRowTheState) {
+    store({{"STEP1", "中通", ""}});
+    const std::optional<FollowKey> key = follow_key({"STEP1", gbk("中通"), ""});
+    ASSERT_TRUE(key);
+    MainWindowFixture::query("STEP1", "中通");
+    ASSERT_TRUE(wait_until([&] {
+        const auto found = follower().book().entries.find(*key);
+        return found != follower().book().entries.end() && found->second.fetched_at > 0;
+    }));
+    EXPECT_EQ(poll_requests(), 1);
+    EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：")));
+    EXPECT_FALSE(picture(0).isNull());
+
+    refresh();
+    EXPECT_EQ(poll_requests(), 1);
+    EXPECT_EQ(window->status_text(1), QString::fromUtf8("没有需要刷新的单号（跳过 1 个）"));
+    // The state is kept with the others.
+    follower().finish_writing();
+    EXPECT_NE(read_file(follower().state_path()).find("\"fetchedAt\""), std::string::npos);
 }
 
 TEST_F(FollowTest, PhoneTailIsAskedOnceAndSentFromThenOn) {
