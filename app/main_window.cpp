@@ -325,6 +325,12 @@ void MainWindow::open_noticed_parcel(const QString& parcel) {
     if (row < 0) {
         return;
     }
+    // A parcel signed for long ago is out of the list's view: the rows set
+    // aside come back, as 显示已签收 brings them.
+    if (saved_numbers_->is_set_aside(row)) {
+        menu_action(MenuHandler::ShowSetAside)->setChecked(true);
+        saved_numbers_->show_set_aside(true);
+    }
     saved_numbers_->show_row(row);
     follower_->show_history(row);
 }

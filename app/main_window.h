@@ -65,6 +65,9 @@ public:
 
     // Runs the shutdown sequence once; closing, Exit and SIGTERM all end here.
     void shut_down();
+    // A notification's default action: the window comes up with the
+    // parcel's row selected and its stored history in the pane.
+    void open_noticed_parcel(const QString& parcel);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -85,9 +88,6 @@ private:
     // The notification area's icon, and the window brought up again.
     void connect_tray();
     void bring_up();
-    // A notification's default action: the window comes up with the
-    // parcel's row selected and its stored history in the pane.
-    void open_noticed_parcel(const QString& parcel);
     void open_settings_window();
     void open_batch_window();
     void read_secret_key_when_needed();

@@ -90,4 +90,8 @@ void SavedNumbers::show_set_aside(bool shown) {
     shown_->show_set_aside(shown);
 }
 
+bool SavedNumbers::is_set_aside(int row) const {
+    return shown_->set_aside(row);
+}
+
 } // namespace kesvane

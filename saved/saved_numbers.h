@@ -89,6 +89,8 @@ public:
     // the popup's "显示已签收" shows them again.
     void set_aside_after(int days);
     void show_set_aside(bool shown);
+    // Whether `row` of the model is one the list sets aside (shown or not).
+    bool is_set_aside(int row) const;
 
     // Fills the list from the store. When the store cannot be read, the rows
     // stay as they are and false comes back.

@@ -306,6 +306,23 @@ TEST_F(FollowTest, ParcelsSignedForLongAgoAreSetAsideUntilAskedFor) {
     show->trigger();
     EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE2"}));
 
+    // A notice's click on the parcel set aside brings the set-aside rows back
+    // with its row chosen.
+    QString parcel;
+    for (const QString& listed : follower().listed_parcels()) {
+        if (listed.contains(QStringLiteral("STATE3"))) {
+            parcel = listed;
+        }
+    }
+    ASSERT_FALSE(parcel.isEmpty());
+    window->open_noticed_parcel(parcel);
+    EXPECT_TRUE(show->isChecked());
+    ASSERT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE3", "STATE2"}));
+    ASSERT_TRUE(list()->selectionModel()->currentIndex().isValid());
+    EXPECT_EQ(list()->selectionModel()->currentIndex().row(), 1);
+    show->trigger();
+    EXPECT_EQ(shown_numbers(), (std::vector<std::string>{"STATE0", "STATE2"}));
+
     const struct {
         int signed_ago;
         const char* days; // follow_set_aside_days
