@@ -1,12 +1,12 @@
 #include "query/courier_suggester.h"
 
+#include "base/log_categories.h"
 #include "kuaidi100/autonumber_exchange.h"
+#include "query/suggest/local_rules.h"
+#include "query/suggest/suggestion_text.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
-#include "query/suggest/local_rules.h"
-#include "base/log_categories.h"
 #include "text/qt_text.h"
-#include "query/suggest/suggestion_text.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -180,6 +180,9 @@ void CourierSuggester::show(const std::string& number, const CourierSuggestion& 
     settled_ = true;
     mark_rows(true);
     set_status(to_qstring(suggestion_status_text(suggestion)));
+    // Whoever waits for a number to be looked at (or not) has a moment to
+    // wait for, silence included.
+    qCDebug(lcNet) << "courier suggestion settled for" << to_qstring(number);
 }
 
 void CourierSuggester::mark_rows(bool marked) {

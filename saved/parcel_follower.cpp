@@ -242,7 +242,12 @@ void ParcelFollower::send(unsigned run, size_t index) {
          phone = ask.phone_tail](const StopToken& stop) {
             RequestControl control;
             control.cancel = stop.flag();
-            return poll_ask(service, code, number, phone, control);
+            PollAnswer answer = poll_ask(service, code, number, phone, control);
+            if (stop.stop_requested()) {
+                // Nothing of a stopped refresh goes on past this point.
+                qCDebug(lcStore) << "a stopped parcel ask has ended";
+            }
+            return answer;
         },
         [this, run, index](const PollAnswer& answer) {
             if (answer.cancelled || run != run_ || !refreshing_) {

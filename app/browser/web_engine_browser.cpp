@@ -55,6 +55,7 @@ protected:
         // refresh tag in a reply must not carry the pane off on its own.
         if (is_local_page(this->url()) &&
             (type == NavigationTypeRedirect || type == NavigationTypeOther)) {
+            qCDebug(lcPane) << "a report page may not go on to" << url.toString();
             return false;
         }
         if (main_frame) {

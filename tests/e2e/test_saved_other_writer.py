@@ -9,7 +9,6 @@ its file, so what keeps them is the check before each write."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import driver
@@ -87,7 +86,9 @@ class SavedListAndAnotherWriter(E2ECase):
 
         # Drag: an in-place edit and an add while the button is held.
         start = self.hold_row(0)
-        time.sleep(0.3)
+        # The press has reached the list once it selects the row under it.
+        wait_for(lambda: driver.has_state(self.ui.saved_cell(0), "SELECTED"),
+                 what="the held row to be selected")
         busy = self.count(BUSY_LINE)
         self.writer("edit", "3", "A100", "中通", "drag-edit")
         self.writer("append", "D400", "韵达", "added-during-drag")

@@ -59,12 +59,11 @@ class HostileReply(E2ECase):
         self.query("HOSTILE1", "中通")
         self.standin.wait_request(r"^GET /api\?.*&nu=HOSTILE1&")
         self.ui.wait_pane_text("中通快递 单号：HOSTILE1")
-        # The page is shown; give a script the time it would need to call out.
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            called = self.standin.requests(r"/hostile/")
-            self.assertEqual(called, [], "a script in the reply reached the network")
-            time.sleep(0.2)
+        # The picture after the script is refused by the page's policy: the
+        # page got past the script, which had its chance to call out then.
+        self.wait_log_line("missing.png' because it violates")
+        called = self.standin.requests(r"/hostile/")
+        self.assertEqual(called, [], "a script in the reply reached the network")
         self.assertNotIn("HOSTILE-SCRIPT-RAN", self.ui.pane_text(), "a script in the reply ran")
 
 

@@ -13,6 +13,7 @@
 #include "saved/parcel_follower.h"
 #include "saved/phone_tail_window.h"
 #include "saved/saved_numbers.h"
+#include "tests/support/category_log.h"
 #include "tests/support/scoped_env.h"
 #include "text/gbk_codec.h"
 #include "tools/standin/poll_api.h"
@@ -120,10 +121,11 @@ TEST_F(FollowTest, RefreshShowsProgressAndStopEndsIt) {
         wait_until([&] { return window->status_text(1) == QString::fromUtf8("正在刷新 1/3…"); }));
     // SLOW3 keeps the stand-in busy: Stop cuts it off, STEP2 is never asked.
     ASSERT_TRUE(wait_until([&] { return poll_requests() == 2; }));
+    CategoryLog log("kesvane.store", "debug");
     QTest::mouseClick(window->controls().stop, Qt::LeftButton);
     EXPECT_FALSE(follower().refreshing());
     EXPECT_EQ(window->status_text(1), QString::fromUtf8("刷新已停止：已查询 1/3"));
-    QTest::qWait(200);
+    ASSERT_TRUE(log.wait_for("a stopped parcel ask has ended"));
     EXPECT_EQ(poll_requests(), 2);
 
     EXPECT_TRUE(tooltip(0).startsWith(QString::fromUtf8("状态：在途\n最新：")));

@@ -5,14 +5,15 @@
 // per number, and a stalled request ended by typing on while the window
 // keeps working.
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/category_log.h"
 
-#include "tools/standin/autonumber.h"
-#include "kuaidi100/autonumber_exchange.h"
-#include "couriers/catalogue.h"
 #include "config/config.h"
 #include "config/settings.h"
+#include "couriers/catalogue.h"
+#include "kuaidi100/autonumber_exchange.h"
 #include "query/courier_suggester.h"
 #include "text/gbk_codec.h"
+#include "tools/standin/autonumber.h"
 #include "tools/standin/poll_api.h"
 #include "tools/standin/standin_sites.h"
 
@@ -163,8 +164,9 @@ TEST_F(SuggestionInWindow, TypingClearsTheMarksAtOnceAndTheWordsDoNotBlink) {
     ASSERT_TRUE(wait_status(QString()));
 
     // Short numbers are not looked at.
+    CategoryLog log("kesvane.net", "debug");
     type_number("EA123");
-    QTest::qWait(600);
+    ASSERT_TRUE(log.wait_for("settled for \"EA123\""));
     EXPECT_EQ(window->status_text(1), QString());
     EXPECT_TRUE(marked_rows(couriers()).empty());
 }
@@ -261,9 +263,12 @@ TEST_F(SuggestionFromRecognition, ListedAndUnlistedCouriersOneRequestANumber) {
 TEST_F(SuggestionFromRecognition, CertainRulesAskNobody) {
     type("EA123456785CN");
     ASSERT_TRUE(wait_until([&] { return words == text("可能是：EMS"); }, 5000));
-    QTest::qWait(300);
+    // A number that must be asked, after it: once its request has ended, a
+    // request for the first would have been sent and ended before it.
+    type("3101234567890");
+    ASSERT_TRUE(wait_until([&] { return !ended().empty(); }, 30000));
     EXPECT_EQ(requests_for("EA123456785CN"), 0u);
-    EXPECT_TRUE(ended().empty());
+    EXPECT_EQ(ended(), std::vector<std::string>{"3101234567890:answer"});
 }
 
 TEST_F(SuggestionFromRecognition, StalledRequestIsEndedByTypingOnAndNeverHoldsTheWindow) {

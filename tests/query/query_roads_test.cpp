@@ -359,10 +359,13 @@ TEST_F(QueryRoadsTest, ScriptInAReplyRunsNowhereButOnCourierPages) {
 
     choose(kZhongtong);
     type_number("1234567890");
+    CategoryLog log("kesvane.pane", "debug");
     const int before = loads;
     press_query();
     ASSERT_TRUE(wait_for_page(before, kLocal));
-    QTest::qWait(1000);
+    // The refresh tag is the page's last move, after its script and its
+    // pictures, frames and style sheets have had their chance.
+    ASSERT_TRUE(log.wait_for("a report page may not go on to"));
     EXPECT_EQ(pane->view()->title(), QStringLiteral("plain"));
     EXPECT_TRUE(page_text().contains(QStringLiteral("history")));
     EXPECT_TRUE(page_text().contains(QStringLiteral("Powered by Kesvane")));

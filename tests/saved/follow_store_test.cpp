@@ -19,15 +19,27 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kesvane::testing {
 namespace {
 
 int g_reloads = 0;
+// Every kesvane.store line, in order.
+std::vector<std::string> g_lines;
+
+// What the watcher says after its look.
+constexpr const char* kNothingNew = "the store on disk is what the list shows";
+constexpr const char* kPutOff = "the list is busy";
+constexpr const char* kStillBroken = "following the store";
 
 void count_reloads(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    if (context.category != nullptr && QByteArray(context.category) == "kesvane.store" &&
-        message.startsWith(QStringLiteral("the saved list shows"))) {
+    if (context.category == nullptr || QByteArray(context.category) != "kesvane.store") {
+        return;
+    }
+    g_lines.push_back(message.toStdString());
+    if (message.startsWith(QStringLiteral("the saved list shows"))) {
         ++g_reloads;
     }
 }
@@ -44,7 +56,9 @@ class FollowStoreTest : public SavedListFixture {
 protected:
     void SetUp() override {
         SavedListFixture::SetUp();
-        QLoggingCategory::setFilterRules(QStringLiteral("kesvane.store.info=true"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("kesvane.store.info=true\nkesvane.store.debug=true"));
+        g_lines.clear();
         previous_handler_ = qInstallMessageHandler(count_reloads);
     }
 
@@ -58,12 +72,29 @@ protected:
     void follow(const std::vector<Saved>& records) {
         store(records);
         window->saved_numbers().follow_store();
-        settle();
+        looked_at(kNothingNew);
         g_reloads = 0;
     }
 
-    // Lets well over the settling time pass with the event loop running.
-    static void settle() { QTest::qWait(StoreWatcher::kSettleMs * 3); }
+    // Touches the store's folder and waits until the watcher has looked at
+    // the store since then and said `outcome`: every change made before has
+    // been looked at, and a look that would reload has had its chance.
+    void looked_at(const char* outcome) {
+        const size_t mark = g_lines.size();
+        // A new name each time: a file written again is no change of the folder.
+        write_file((run_dir->path() / ("touch" + std::to_string(++touches_))).string(), "");
+        ASSERT_TRUE(wait_until(
+            [&] {
+                for (size_t line = mark; line < g_lines.size(); ++line) {
+                    if (g_lines[line].rfind(outcome, 0) == 0) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30000))
+            << "no look said: " << outcome << "; said: " << ::testing::PrintToString(g_lines);
+    }
 
     std::string other_file() const { return (run_dir->path() / "other.edb").string(); }
 
@@ -103,6 +134,7 @@ protected:
 
 private:
     QtMessageHandler previous_handler_ = nullptr;
+    int touches_ = 0;
 };
 
 TEST_F(FollowStoreTest, AnotherProgramsChangesAreShownWithOneReload) {
@@ -123,7 +155,7 @@ TEST_F(FollowStoreTest, AnotherProgramsChangesAreShownWithOneReload) {
         follow(numbered(3));
         c.make();
         EXPECT_TRUE(shows(c.shown)) << c.change;
-        settle();
+        looked_at(kNothingNew);
         EXPECT_EQ(g_reloads, 1) << c.change;
         EXPECT_EQ(shown(), stored()) << c.change;
     }
@@ -140,7 +172,7 @@ TEST_F(FollowStoreTest, ABurstOfChangesIsReloadedOnce) {
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(shows(numbers_of(numbered(8))));
-    settle();
+    looked_at(kNothingNew);
     EXPECT_EQ(g_reloads, 1);
 }
 
@@ -208,7 +240,7 @@ TEST_F(FollowStoreTest, TheProgramsOwnWritesAreNotReloadedAgain) {
         const std::string before = store_bytes();
         c.act();
         EXPECT_NE(store_bytes(), before) << c.write << " wrote nothing";
-        settle();
+        looked_at(kNothingNew);
         EXPECT_EQ(g_reloads, c.own_reloads) << c.write;
         EXPECT_EQ(shown(), stored()) << c.write;
     }
@@ -220,7 +252,7 @@ TEST_F(FollowStoreTest, NothingIsReloadedWhileTheAddWindowIsOpen) {
     answer_modal_window([&](QDialog* add) {
         answered = true;
         rename_over(numbered(5));
-        settle();
+        looked_at(kPutOff);
         EXPECT_EQ(shown_numbers(), numbers_of(numbered(3)));
         EXPECT_EQ(g_reloads, 0);
         add->reject();
@@ -228,7 +260,7 @@ TEST_F(FollowStoreTest, NothingIsReloadedWhileTheAddWindowIsOpen) {
     window->saved_numbers().open_add_window();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(shows(numbers_of(numbered(5))));
-    settle();
+    looked_at(kNothingNew);
     EXPECT_EQ(g_reloads, 1);
 }
 
@@ -238,7 +270,7 @@ TEST_F(FollowStoreTest, NothingIsReloadedDuringADragAndTheListCatchesUpAfter) {
     follow(numbered(3));
     QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, in_window(0));
     rename_over(numbered(5));
-    settle();
+    looked_at(kPutOff);
     EXPECT_EQ(shown_numbers(), numbers_of(numbered(3)));
     QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, in_window(0));
     EXPECT_TRUE(shows(numbers_of(numbered(5))));
@@ -250,12 +282,12 @@ TEST_F(FollowStoreTest, NothingIsReloadedDuringADragAndTheListCatchesUpAfter) {
     QTest::mouseMove(handle(), in_window(0) + QPoint(3, 1));
     QTest::mouseMove(handle(), in_window(2));
     append_in_place("4");
-    settle();
+    looked_at(kPutOff);
     EXPECT_EQ(shown_numbers(), numbers_of(numbered(3)));
     QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, in_window(2));
     EXPECT_TRUE(shows({"2", "3", "1", "4"}));
     EXPECT_EQ(stored(), shown());
-    settle();
+    looked_at(kNothingNew);
     EXPECT_EQ(g_reloads, 1);
 }
 
@@ -315,8 +347,7 @@ TEST_F(FollowStoreTest, AStoreThatTurnsUnreadableIsToldOnceAndTheRowsStay) {
 
     // Broken in another way: not told again.
     write_file(run_dir->store_file(), "still not a store");
-    settle();
-    settle();
+    looked_at(kStillBroken);
     EXPECT_EQ(messages->messages.size(), 1u);
     EXPECT_EQ(shown_numbers(), numbers_of(numbered(3)));
     EXPECT_EQ(g_reloads, 0);
