@@ -16,6 +16,7 @@ import unittest
 import driver
 import harness
 from e2e_case import E2ECase
+from settings_steps import Environment
 from harness import wait_for
 
 ACCOUNT = {
@@ -98,7 +99,11 @@ class FollowParcels(E2ECase):
 
     def test_notification_action_selects_the_row_and_shows_its_history(self):
         self.start_notification_server()
-        self.start_program()
+        # The numbers are saved by queries on the classic road: a query
+        # through the account would give its row a state and write the state
+        # file while the test writes its own.
+        with Environment(KESVANE_QUERY_ROAD="classic"):
+            self.start_program()
         self.save_by_query("STEP3")
         self.save_by_query("STATE5")
         row = [r[0] for r in self.ui.saved_rows()].index("STATE5")
