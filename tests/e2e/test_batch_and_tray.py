@@ -237,7 +237,11 @@ class KeepInTray(E2ECase):
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.addCleanup(harness.end_process, server)
         self.assertIn(b"ready", server.stdout.readline())
-        self.start_program()
+        # The number is saved by a query on the classic road: a query through
+        # the account would give its row a state and write the state file
+        # while the test writes its own.
+        with settings_steps.Environment(KESVANE_QUERY_ROAD="classic"):
+            self.start_program()
         window = settings_steps.open_settings(self.ui)
         tray_box = settings_steps.control(self.ui, window, "check box",
                                           "关闭窗口后在通知区域继续刷新")
