@@ -22,6 +22,42 @@ namespace kesvane {
 
 using namespace store_detail;
 
+namespace {
+
+// The header's next serial once `appends` records are appended from `next`.
+int32_t serial_after_appends(int32_t next, size_t appends) {
+    for (size_t i = 0; i < appends; ++i) {
+        next = format::serial_after(format::serial_for_append(next));
+    }
+    return next;
+}
+
+// Writes `records` as appends after the store's last one would be: each
+// with the serial its append_blank would hand out and the fields three
+// write_field calls would leave.
+bool put_appended(store_file::FileWriter& writer, const OpenStore& store,
+                  const std::vector<TrackingRecord>& records) {
+    const RecordFields fields(store);
+    const uint32_t length = store.layout.record_length;
+    int32_t serial_source = store.next_serial;
+    std::string word(format::kRecordWordSize, '\0');
+    for (const TrackingRecord& source : records) {
+        char* record = writer.room(length);
+        if (record == nullptr) {
+            return false;
+        }
+        const int32_t serial = format::serial_for_append(serial_source);
+        serial_source = format::serial_after(serial);
+        format::put_i32(word, 0, serial);
+        std::memcpy(record, word.data(), word.size());
+        std::memset(record + word.size(), 0, length - word.size());
+        fields.store(record, source);
+    }
+    return true;
+}
+
+} // namespace
+
 RecordStore::RecordStore() = default;
 
 RecordStore::~RecordStore() {
@@ -246,31 +282,10 @@ Done RecordStore::rewrite(const std::vector<TrackingRecord>& records) {
         return not_writable(open_.get(), FailureKind::rewrite);
     }
     OpenStore& store = *open_;
-    const RecordFields fields(store);
-    const uint32_t length = store.layout.record_length;
-    // The serials the appends would hand out, from the header's next one.
-    int32_t next_serial = store.next_serial;
-    for (size_t i = 0; i < records.size(); ++i) {
-        next_serial = format::serial_after(format::serial_for_append(next_serial));
-    }
-    return replace_records(open_, static_cast<uint32_t>(records.size()), next_serial,
-                           [&](store_file::FileWriter& writer) {
-                               int32_t serial_source = store.next_serial;
-                               std::string word(format::kRecordWordSize, '\0');
-                               for (const TrackingRecord& source : records) {
-                                   char* record = writer.room(length);
-                                   if (record == nullptr) {
-                                       return false;
-                                   }
-                                   const int32_t serial = format::serial_for_append(serial_source);
-                                   serial_source = format::serial_after(serial);
-                                   format::put_i32(word, 0, serial);
-                                   std::memcpy(record, word.data(), word.size());
-                                   std::memset(record + word.size(), 0, length - word.size());
-                                   fields.store(record, source);
-                               }
-                               return true;
-                           });
+    const int32_t next_serial = serial_after_appends(store.next_serial, records.size());
+    return replace_records(
+        open_, static_cast<uint32_t>(records.size()), next_serial,
+        [&](store_file::FileWriter& writer) { return put_appended(writer, store, records); });
 }
 
 Done RecordStore::append_records(const std::vector<TrackingRecord>& records) {
@@ -282,13 +297,9 @@ Done RecordStore::append_records(const std::vector<TrackingRecord>& records) {
         return {};
     }
     OpenStore& store = *open_;
-    const RecordFields fields(store);
     const uint32_t length = store.layout.record_length;
     const uint32_t kept = store.count;
-    int32_t next_serial = store.next_serial;
-    for (size_t i = 0; i < records.size(); ++i) {
-        next_serial = format::serial_after(format::serial_for_append(next_serial));
-    }
+    const int32_t next_serial = serial_after_appends(store.next_serial, records.size());
     const uint32_t count = kept + static_cast<uint32_t>(records.size());
     Done appended = replace_records(open_, count, next_serial, [&](store_file::FileWriter& writer) {
         for (uint32_t n = 1; n <= kept; ++n) {
@@ -296,21 +307,7 @@ Done RecordStore::append_records(const std::vector<TrackingRecord>& records) {
                 return false;
             }
         }
-        int32_t serial_source = store.next_serial;
-        std::string word(format::kRecordWordSize, '\0');
-        for (const TrackingRecord& source : records) {
-            char* record = writer.room(length);
-            if (record == nullptr) {
-                return false;
-            }
-            const int32_t serial = format::serial_for_append(serial_source);
-            serial_source = format::serial_after(serial);
-            format::put_i32(word, 0, serial);
-            std::memcpy(record, word.data(), word.size());
-            std::memset(record + word.size(), 0, length - word.size());
-            fields.store(record, source);
-        }
-        return true;
+        return put_appended(writer, store, records);
     });
     if (appended) {
         open_->current = count;

@@ -11,6 +11,7 @@ import re
 import driver
 from e2e_case import E2ECase
 from harness import wait_for
+from settings_steps import Environment
 
 ACCOUNT = {
     "KESVANE_KUAIDI100_CUSTOMER": "D7C5A3E1F9B8402C6E4A2B0D8F6C4A21",
@@ -28,17 +29,12 @@ class SavedFind(E2ECase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        account = dict(ACCOUNT, KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url)
-        cls.saved_environment = {name: os.environ.get(name) for name in account}
-        os.environ.update(account)
+        cls.account = Environment(**ACCOUNT, KESVANE_KUAIDI100_POLL_URL=cls.standin.base_url)
+        cls.account.__enter__()
 
     @classmethod
     def tearDownClass(cls):
-        for name, value in cls.saved_environment.items():
-            if value is None:
-                os.environ.pop(name, None)
-            else:
-                os.environ[name] = value
+        cls.account.__exit__(None, None, None)
         super().tearDownClass()
 
     # --- helpers -------------------------------------------------------------
